@@ -1,0 +1,2 @@
+// The SDK library; its services are added area by area.
+namespace orvane {}
