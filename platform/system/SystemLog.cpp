@@ -1,0 +1,123 @@
+#include "platform/system/SystemLog.h"
+
+#include <cstdio>
+
+#include "platform/base/Clock.h"
+
+namespace orvane::platform {
+
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  SystemLog::Capture* capture = nullptr;
+  bool debugEnabled = false;
+  bool infoEnabled = true;
+};
+
+LogState& state() {
+  static LogState* s = new LogState();  // used by threads that may outlive static destruction
+  return *s;
+}
+
+}  // namespace
+
+std::string_view logTypeName(LogType type) {
+  switch (type) {
+    case LogType::Default:
+      return "default";
+    case LogType::Info:
+      return "info";
+    case LogType::Debug:
+      return "debug";
+    case LogType::Error:
+      return "error";
+    case LogType::Fault:
+      return "fault";
+  }
+  return "default";
+}
+
+void SystemLog::write(std::string_view subsystem, std::string_view category, LogType type,
+                      bool isPublic, std::string_view text) {
+  if (!isTypeEnabled(type)) return;
+  SystemLogEntry entry{std::string(subsystem), std::string(category), type, isPublic,
+                       std::string(text), Clock::nowMillis()};
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.capture) {
+    s.capture->append(std::move(entry));
+    return;
+  }
+  std::string line = "[" + entry.subsystem + ":" + entry.category + "] <" +
+                     std::string(logTypeName(type)) + "> " +
+                     (entry.isPublic ? entry.text : std::string("<private>")) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+bool SystemLog::isTypeEnabled(LogType type) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (type == LogType::Debug) return s.debugEnabled;
+  if (type == LogType::Info) return s.infoEnabled;
+  return true;
+}
+
+void SystemLog::setTypeEnabled(LogType type, bool enabled) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (type == LogType::Debug) s.debugEnabled = enabled;
+  if (type == LogType::Info) s.infoEnabled = enabled;
+}
+
+void SystemLog::reset() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.debugEnabled = false;
+  s.infoEnabled = true;
+}
+
+SystemLog::Capture::Capture() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.capture = this;
+}
+
+SystemLog::Capture::~Capture() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.capture == this) s.capture = nullptr;
+}
+
+void SystemLog::Capture::append(SystemLogEntry entry) {
+  std::lock_guard lock(mutex_);
+  entries_.push_back(std::move(entry));
+}
+
+std::vector<SystemLogEntry> SystemLog::Capture::entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+std::vector<std::string> SystemLog::Capture::lines() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& e : entries_) out.push_back(e.text);
+  return out;
+}
+
+bool SystemLog::Capture::contains(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& e : entries_) {
+    if (e.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void SystemLog::Capture::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::platform {
+
+enum class LogType { Default, Info, Debug, Error, Fault };
+
+std::string_view logTypeName(LogType type);
+
+struct SystemLogEntry {
+  std::string subsystem;
+  std::string category;
+  LogType type = LogType::Default;
+  bool isPublic = false;
+  std::string text;
+  int64_t timeMillis = 0;
+};
+
+// The operating system's log. The host writes each entry to standard error (a private entry's
+// text shows as "<private>", as the system does outside a debugger); a test captures the entries
+// instead. Safe to call from any thread.
+class SystemLog {
+ public:
+  static void write(std::string_view subsystem, std::string_view category, LogType type,
+                    bool isPublic, std::string_view text);
+
+  // Debug entries are off unless turned on, as on the device.
+  static bool isTypeEnabled(LogType type);
+  static void setTypeEnabled(LogType type, bool enabled);
+
+  // While a capture is installed, entries go to it and not to standard error.
+  class Capture {
+   public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    std::vector<SystemLogEntry> entries() const;
+    // The texts of the entries, in order.
+    std::vector<std::string> lines() const;
+    bool contains(std::string_view fragment) const;
+    void clear();
+
+   private:
+    friend class SystemLog;
+    void append(SystemLogEntry entry);
+    mutable std::mutex mutex_;
+    std::vector<SystemLogEntry> entries_;
+  };
+
+  // Restores the defaults (debug off); used between tests.
+  static void reset();
+};
+
+}  // namespace orvane::platform
