@@ -16,8 +16,7 @@ std::atomic<std::shared_ptr<const Clock::Source>>& currentSource() {
 
 Clock::Duration Clock::wallTime() {
   if (auto source = currentSource().load()) return source->wallTime();
-  return std::chrono::duration_cast<Duration>(
-      std::chrono::system_clock::now().time_since_epoch());
+  return std::chrono::duration_cast<Duration>(std::chrono::system_clock::now().time_since_epoch());
 }
 
 int64_t Clock::nowMillis() {
@@ -28,8 +27,7 @@ double Clock::nowSeconds() { return std::chrono::duration<double>(wallTime()).co
 
 Clock::Duration Clock::monotonic() {
   if (auto source = currentSource().load()) return source->monotonic();
-  return std::chrono::duration_cast<Duration>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 void Clock::setSource(std::shared_ptr<const Source> source) {

@@ -55,9 +55,7 @@ TEST_F(ScriptEngineTest, CallsNativeFunctionsWithArgumentsAndResult) {
 
 TEST_F(ScriptEngineTest, RunsScriptFiles) {
   auto path = std::filesystem::temp_directory_path() / "orvane_engine_test_main.js";
-  {
-    std::ofstream(path) << "var answer = [1, 2, 3].map(x => x * 2);\nanswer.join(',');\n";
-  }
+  { std::ofstream(path) << "var answer = [1, 2, 3].map(x => x * 2);\nanswer.join(',');\n"; }
   EXPECT_EQ(engine.runScript(path.string()).value, Json("2,4,6"));
   std::filesystem::remove(path);
   EXPECT_FALSE(engine.runScript(path.string()).ok);

@@ -42,7 +42,7 @@ void SystemLog::write(std::string_view subsystem, std::string_view category, Log
                       bool isPublic, std::string_view text) {
   if (!isTypeEnabled(type)) return;
   SystemLogEntry entry{std::string(subsystem), std::string(category), type, isPublic,
-                       std::string(text), Clock::nowMillis()};
+                       std::string(text),      Clock::nowMillis()};
   auto& s = state();
   std::lock_guard lock(s.mutex);
   if (s.capture) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace orvane::platform {
+
+// Owns every shared instance of the process. An instance is created on first use (a constructor
+// may ask for another shared instance), gets didCreate() once after construction when it has
+// one, and lives until teardown(), which destroys instances in reverse order of creation. Asking
+// for an instance during teardown is an error: it is logged, and a destroyed instance is never
+// created again.
+class Singletons {
+ public:
+  template <class T>
+  static std::shared_ptr<T> get() {
+    std::lock_guard lock(mutex());
+    if (auto existing = find(typeid(T))) return std::static_pointer_cast<T>(existing);
+    beginCreation(typeid(T), typeName<T>());
+    std::shared_ptr<T> created(new T());
+    insert(typeid(T), created);
+    if constexpr (requires(T & t) { t.didCreate(); }) created->didCreate();
+    return created;
+  }
+
+  // The instance if it exists, without creating it.
+  template <class T>
+  static std::shared_ptr<T> existing() {
+    std::lock_guard lock(mutex());
+    return std::static_pointer_cast<T>(lookup(typeid(T)));
+  }
+
+  static void teardown();
+  static bool isTearingDown();
+  static size_t count();
+
+ private:
+  template <class T>
+  static std::string typeName() {
+    return typeid(T).name();
+  }
+  static std::recursive_mutex& mutex();
+  static std::shared_ptr<void> find(std::type_index type);
+  static std::shared_ptr<void> lookup(std::type_index type);
+  static void beginCreation(std::type_index type, const std::string& name);
+  static void insert(std::type_index type, std::shared_ptr<void> instance);
+};
+
+}  // namespace orvane::platform
