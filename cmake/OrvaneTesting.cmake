@@ -18,6 +18,20 @@ function(orvane_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT 60 LABELS "${labels}"
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/sanitizer/lsan.supp;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES TIMEOUT 60)
+  # gtest_discover_tests flattens list-valued properties, so labels and the sanitizers' options
+  # are set on the discovered tests by an include file of our own, read after discovery.
+  set(environment
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/sanitizer/lsan.supp"
+    "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1"
+    "UBSAN_OPTIONS=print_stacktrace=1")
+  string(REPLACE ";" "\\;" labels_text "${labels}")
+  string(REPLACE ";" "\\;" environment_text "${environment}")
+  set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(GENERATE OUTPUT "${properties_file}" CONTENT
+"if(${name}_TESTS)
+  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels_text}\" ENVIRONMENT \"${environment_text}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
 endfunction()

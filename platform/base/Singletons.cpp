@@ -70,10 +70,14 @@ void Singletons::beginCreation(std::type_index type, const std::string& name) {
   creating.push_back(type);
 }
 
+void Singletons::abandonCreation(std::type_index type) {
+  auto& creating = state().creating;
+  creating.erase(std::remove(creating.begin(), creating.end(), type), creating.end());
+}
+
 void Singletons::insert(std::type_index type, std::shared_ptr<void> instance) {
-  auto& s = state();
-  s.creating.erase(std::remove(s.creating.begin(), s.creating.end(), type), s.creating.end());
-  s.entries.push_back(Entry{type, std::move(instance)});
+  abandonCreation(type);
+  state().entries.push_back(Entry{type, std::move(instance)});
 }
 
 void Singletons::teardown() {

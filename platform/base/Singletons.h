@@ -21,7 +21,13 @@ class Singletons {
     std::lock_guard lock(mutex());
     if (auto existing = find(typeid(T))) return std::static_pointer_cast<T>(existing);
     beginCreation(typeid(T), typeName<T>());
-    std::shared_ptr<T> created(new T());
+    std::shared_ptr<T> created;
+    try {
+      created.reset(new T());
+    } catch (...) {
+      abandonCreation(typeid(T));
+      throw;
+    }
     insert(typeid(T), created);
     if constexpr (requires(T & t) { t.didCreate(); }) created->didCreate();
     return created;
@@ -47,6 +53,7 @@ class Singletons {
   static std::shared_ptr<void> find(std::type_index type);
   static std::shared_ptr<void> lookup(std::type_index type);
   static void beginCreation(std::type_index type, const std::string& name);
+  static void abandonCreation(std::type_index type);
   static void insert(std::type_index type, std::shared_ptr<void> instance);
 };
 

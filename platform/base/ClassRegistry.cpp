@@ -1,0 +1,98 @@
+#include "platform/base/ClassRegistry.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/system/SystemLog.h"
+
+namespace orvane::platform {
+
+ClassRegistry& ClassRegistry::shared() {
+  static auto* registry = new ClassRegistry();  // outlives every shared instance
+  return *registry;
+}
+
+void ClassRegistry::registerClass(const std::string& name, Entries entries) {
+  std::lock_guard lock(mutex_);
+  auto& methods = classes_[name].methods;
+  for (auto& [key, method] : entries) methods[key] = std::move(method);
+}
+
+void ClassRegistry::addSlice(const std::string& name, std::type_index type, Getter getter,
+                             std::vector<std::string> selectors) {
+  std::lock_guard lock(mutex_);
+  Class& entry = classes_[name];
+  entry.slices[type] = std::move(getter);
+  for (auto& selector : selectors) {
+    if (std::find(entry.sliceSelectors.begin(), entry.sliceSelectors.end(), selector) ==
+        entry.sliceSelectors.end()) {
+      entry.sliceSelectors.push_back(std::move(selector));
+    }
+  }
+}
+
+std::shared_ptr<void> ClassRegistry::sliceOf(const std::string& name, std::type_index type) const {
+  Getter getter;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = classes_.find(name);
+    if (found == classes_.end()) return nullptr;
+    auto slice = found->second.slices.find(type);
+    if (slice == found->second.slices.end()) return nullptr;
+    getter = slice->second;
+  }
+  return getter ? getter() : nullptr;
+}
+
+std::optional<Json> ClassRegistry::call(const std::string& className,
+                                        const std::string& selectorKey,
+                                        const std::vector<Json>& args) const {
+  Method method;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = classes_.find(className);
+    if (found == classes_.end()) return std::nullopt;
+    auto entry = found->second.methods.find(selectorKey);
+    if (entry == found->second.methods.end() || !entry->second) return std::nullopt;
+    method = entry->second;
+  }
+  // Arguments often come from script; a method that trips over them fails this call only.
+  try {
+    return method(args);
+  } catch (const std::exception& error) {
+    SystemLog::write("com.orvane", "ClassRegistry", LogType::Error, true,
+                     className + " " + selectorKey + " failed: " + error.what());
+  }
+  return std::nullopt;
+}
+
+bool ClassRegistry::responds(const std::string& className, const std::string& selectorKey) const {
+  std::lock_guard lock(mutex_);
+  auto found = classes_.find(className);
+  if (found == classes_.end()) return false;
+  const Class& entry = found->second;
+  if (auto method = entry.methods.find(selectorKey); method != entry.methods.end()) {
+    return static_cast<bool>(method->second);
+  }
+  return std::find(entry.sliceSelectors.begin(), entry.sliceSelectors.end(), selectorKey) !=
+         entry.sliceSelectors.end();
+}
+
+bool ClassRegistry::hasClass(const std::string& className) const {
+  std::lock_guard lock(mutex_);
+  return classes_.contains(className);
+}
+
+std::vector<std::string> ClassRegistry::classNames() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : classes_) names.push_back(name);
+  return names;
+}
+
+void ClassRegistry::clear() {
+  std::lock_guard lock(mutex_);
+  classes_.clear();
+}
+
+}  // namespace orvane::platform

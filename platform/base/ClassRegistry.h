@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/base/Json.h"
+
+namespace orvane::platform {
+
+// Classes looked up by name at run time. Two forms share one namespace of class names:
+//  - dynamic: entries keyed by the exact selector with its kind, "+sel:" for a class method and
+//    "-sel:" for an instance method, each taking and giving plain values;
+//  - typed: a getter for the slice of the class that a caller uses, an abstract
+//    `<ClassName>ByName` struct, found again by that slice's type.
+// A missing class, selector or slice is an answer (none, null, false), never an error. Areas
+// register explicitly through their registerClasses(ClassRegistry&). Safe from any thread; no
+// lock is held while a method or getter runs.
+class ClassRegistry {
+ public:
+  using Method = std::function<Json(const std::vector<Json>&)>;
+  using Entries = std::map<std::string, Method>;
+  using Getter = std::function<std::shared_ptr<void>()>;
+
+  // The process's registry; it outlives every shared instance. Tests clear it.
+  static ClassRegistry& shared();
+
+  // Adds to the class's entries; an entry already there under the same key is replaced.
+  void registerClass(const std::string& name, Entries entries);
+
+  // `selectors` are the "+sel:" / "-sel:" keys the slice answers, for responds().
+  template <class Slice>
+  void registerInstance(const std::string& name, std::function<std::shared_ptr<Slice>()> getter,
+                        std::vector<std::string> selectors = {}) {
+    addSlice(name, typeid(Slice), erase(std::move(getter)), std::move(selectors));
+  }
+
+  // The registered slice of that type in the shared registry; null when the class is missing,
+  // was registered with another slice, or its getter gives none.
+  template <class Slice>
+  static std::shared_ptr<Slice> instance(const std::string& name) {
+    return shared().lookup<Slice>(name);
+  }
+
+  // The same in this registry.
+  template <class Slice>
+  std::shared_ptr<Slice> lookup(const std::string& name) const {
+    return std::static_pointer_cast<Slice>(sliceOf(name, typeid(Slice)));
+  }
+
+  // None when the class or the entry is missing, or when the method fails; a method that gives
+  // nothing gives null.
+  std::optional<Json> call(const std::string& className, const std::string& selectorKey,
+                           const std::vector<Json>& args = {}) const;
+
+  // For a dynamic entry under the key, or a typed slice that declared it.
+  bool responds(const std::string& className, const std::string& selectorKey) const;
+  bool hasClass(const std::string& className) const;
+  std::vector<std::string> classNames() const;
+
+  void clear();
+
+ private:
+  struct Class {
+    Entries methods;
+    std::map<std::type_index, Getter> slices;
+    std::vector<std::string> sliceSelectors;
+  };
+
+  template <class Slice>
+  static Getter erase(std::function<std::shared_ptr<Slice>()> getter) {
+    if (!getter) return nullptr;
+    return [getter = std::move(getter)]() -> std::shared_ptr<void> { return getter(); };
+  }
+
+  void addSlice(const std::string& name, std::type_index type, Getter getter,
+                std::vector<std::string> selectors);
+  std::shared_ptr<void> sliceOf(const std::string& name, std::type_index type) const;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, Class, std::less<>> classes_;
+};
+
+}  // namespace orvane::platform
