@@ -25,12 +25,10 @@ function(orvane_add_test name)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/sanitizer/lsan.supp"
     "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1"
     "UBSAN_OPTIONS=print_stacktrace=1")
-  string(REPLACE ";" "\\;" labels_text "${labels}")
-  string(REPLACE ";" "\\;" environment_text "${environment}")
   set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
   file(GENERATE OUTPUT "${properties_file}" CONTENT
 "if(${name}_TESTS)
-  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels_text}\" ENVIRONMENT \"${environment_text}\")
+  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\")
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
