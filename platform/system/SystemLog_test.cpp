@@ -1,0 +1,69 @@
+#include "platform/system/SystemLog.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orvane::platform {
+namespace {
+
+class SystemLogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SystemLog::reset(); }
+};
+
+TEST_F(SystemLogTest, CaptureKeepsEveryFieldOfEachEntryInOrder) {
+  SystemLog::Capture capture;
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Error, true, "first");
+  SystemLog::write("com.orvane", "dispatch", LogType::Default, false, "second");
+
+  auto entries = capture.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].subsystem, "com.orvane");
+  EXPECT_EQ(entries[0].category, "KVLogUtils");
+  EXPECT_EQ(entries[0].type, LogType::Error);
+  EXPECT_TRUE(entries[0].isPublic);
+  EXPECT_FALSE(entries[1].isPublic);
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(capture.contains("seco"));
+  capture.clear();
+  EXPECT_TRUE(capture.entries().empty());
+}
+
+TEST_F(SystemLogTest, DebugEntriesAreDroppedUntilTurnedOn) {
+  SystemLog::Capture capture;
+  EXPECT_FALSE(SystemLog::isTypeEnabled(LogType::Debug));
+  EXPECT_TRUE(SystemLog::isTypeEnabled(LogType::Default));
+  EXPECT_TRUE(SystemLog::isTypeEnabled(LogType::Error));
+  SystemLog::write("com.orvane", "t", LogType::Debug, true, "hidden");
+  SystemLog::setTypeEnabled(LogType::Debug, true);
+  SystemLog::write("com.orvane", "t", LogType::Debug, true, "shown");
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(SystemLogTest, StandardErrorShowsPrivateTextRedacted) {
+  ::testing::internal::CaptureStderr();
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Default, false, "token=abc");
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Error, true, "visible");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("token=abc"), std::string::npos);
+  EXPECT_NE(err.find("[com.orvane:KVLogUtils] <default> <private>"), std::string::npos);
+  EXPECT_NE(err.find("<error> visible"), std::string::npos);
+}
+
+TEST_F(SystemLogTest, ConcurrentWritersLoseNoEntry) {
+  SystemLog::Capture capture;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([t] {
+      for (int i = 0; i < 250; ++i) {
+        SystemLog::write("com.orvane", "t", LogType::Default, true, std::to_string(t));
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(capture.entries().size(), 1000u);
+}
+
+}  // namespace
+}  // namespace orvane::platform
