@@ -1,0 +1,12 @@
+#include "platform/dispatch/Waitable.h"
+
+#include "platform/dispatch/Scheduler.h"
+
+namespace orvane::platform::dispatch::detail {
+
+void Waitable::notifyWaiters() {
+  cv.notify_all();
+  Scheduler::current()->wake();
+}
+
+}  // namespace orvane::platform::dispatch::detail
