@@ -1,0 +1,99 @@
+#include "testing/TestEnvironment.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Locale.h"
+#include "platform/base/ProcessInfo.h"
+#include "platform/base/Singletons.h"
+#include "platform/dispatch/Diagnostics.h"
+#include "platform/dispatch/Scheduler.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Files.h"
+#include "platform/system/Keychain.h"
+#include "platform/system/UserDefaults.h"
+
+namespace orvane::test {
+
+namespace {
+
+std::filesystem::path makeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "cannot create a temporary data folder";
+    return {};
+  }
+  return pattern;
+}
+
+}  // namespace
+
+TestEnvironment::TestEnvironment()
+    : scheduler_(std::make_shared<platform::dispatch::VirtualScheduler>()),
+      log_(std::make_unique<platform::SystemLog::Capture>()),
+      defaultsStorage_(std::make_shared<platform::MemoryStorageBackend>()),
+      keychainStorage_(std::make_shared<platform::MemoryStorageBackend>()),
+      dataDirectory_(makeTemporaryFolder()) {
+  platform::SystemLog::reset();
+  platform::dispatch::diagnostics().reset();
+
+  scheduler_->setWallTime(std::chrono::milliseconds(kStartWallMillis));
+  scheduler_->setFailureHandler(
+      [](std::string_view message) { ADD_FAILURE() << "scheduler: " << message; });
+  platform::dispatch::Scheduler::install(scheduler_);
+
+  platform::Locale::setCurrent(platform::Locale(kLocale, kTimeZone, {"en-US"}));
+  platform::Files::setDataDirectory(dataDirectory_);
+  platform::UserDefaults::setStorage(defaultsStorage_);
+  platform::UserDefaults::Sandbox::reset();
+  platform::Keychain::setStorage(keychainStorage_);
+  platform::Keychain::Sandbox::clearFailures();
+  platform::Keychain::Sandbox::unlock();
+  platform::ClassRegistry::shared().clear();
+}
+
+TestEnvironment::~TestEnvironment() {
+  tearDownProcess();
+  EXPECT_EQ(platform::dispatch::diagnostics().selfSyncs.load(), expectedSelfSyncs_)
+      << "a sync onto a queue already held by the calling thread";
+
+  platform::dispatch::Scheduler::uninstall();
+  scheduler_->discardPending();
+  platform::ClassRegistry::shared().clear();
+  platform::UserDefaults::setStorage(nullptr);
+  platform::Keychain::setStorage(nullptr);
+  platform::Keychain::Sandbox::clearFailures();
+  platform::Keychain::Sandbox::unlock();
+  platform::Files::setDataDirectory({});
+  platform::Bundle::setMainBundlePath({});
+  platform::Bundle::setSDKBundlePath({});
+  platform::Locale::reset();
+  platform::ProcessInfo::reset();
+  platform::SystemLog::reset();
+  log_.reset();
+
+  std::error_code ignored;
+  if (!dataDirectory_.empty()) std::filesystem::remove_all(dataDirectory_, ignored);
+}
+
+void TestEnvironment::tearDownProcess() {
+  // Queued work dies with the process; destructors may queue more, which dies too.
+  scheduler_->discardPending();
+  platform::Singletons::teardown();
+  scheduler_->discardPending();
+}
+
+void TestEnvironment::restart(Duration advanceBy) {
+  tearDownProcess();
+  platform::ClassRegistry::shared().clear();
+  if (advanceBy > Duration::zero()) scheduler_->advance(advanceBy);
+}
+
+void TestEnvironment::reinstall() {
+  restart();
+  defaultsStorage_->removeAll();
+  platform::Files::removeContents();
+}
+
+}  // namespace orvane::test
