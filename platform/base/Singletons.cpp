@@ -13,6 +13,7 @@ namespace {
 struct Entry {
   std::type_index type;
   std::shared_ptr<void> instance;
+  std::function<void()> clearSlot;
   bool destroyed = false;
 };
 
@@ -75,15 +76,18 @@ void Singletons::abandonCreation(std::type_index type) {
   creating.erase(std::remove(creating.begin(), creating.end(), type), creating.end());
 }
 
-void Singletons::insert(std::type_index type, std::shared_ptr<void> instance) {
+void Singletons::insert(std::type_index type, std::shared_ptr<void> instance,
+                        std::function<void()> clearSlot) {
   abandonCreation(type);
-  state().entries.push_back(Entry{type, std::move(instance)});
+  state().entries.push_back(Entry{type, std::move(instance), std::move(clearSlot)});
 }
 
 void Singletons::teardown() {
   std::unique_lock lock(mutex());
   auto& s = state();
   s.tearingDown = true;
+  // From here every request takes the checked path.
+  for (auto& entry : s.entries) entry.clearSlot();
   for (size_t i = s.entries.size(); i-- > 0;) {
     std::shared_ptr<void> doomed = std::move(s.entries[i].instance);
     s.entries[i].destroyed = true;

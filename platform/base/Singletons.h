@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,17 +21,15 @@ class Singletons {
   static std::shared_ptr<T> get() {
     std::lock_guard lock(mutex());
     if (auto existing = find(typeid(T))) return std::static_pointer_cast<T>(existing);
-    beginCreation(typeid(T), typeName<T>());
-    std::shared_ptr<T> created;
-    try {
-      created.reset(new T());
-    } catch (...) {
-      abandonCreation(typeid(T));
-      throw;
-    }
-    insert(typeid(T), created);
-    if constexpr (requires(T & t) { t.didCreate(); }) created->didCreate();
-    return created;
+    return create<T>();
+  }
+
+  // The instance without the lock or a reference count, for hot paths such as a log call's level
+  // test: one atomic load once the instance exists. Valid until teardown.
+  template <class T>
+  static T& ref() {
+    if (T* instance = slot<T>().load(std::memory_order_acquire)) return *instance;
+    return *get<T>();
   }
 
   // The instance if it exists, without creating it.
@@ -46,6 +45,29 @@ class Singletons {
 
  private:
   template <class T>
+  static std::atomic<T*>& slot() {
+    // One pointer per type, owned by the teardown below, which clears every slot first.
+    static std::atomic<T*> instance{nullptr};
+    return instance;
+  }
+
+  template <class T>
+  static std::shared_ptr<T> create() {
+    beginCreation(typeid(T), typeName<T>());
+    std::shared_ptr<T> created;
+    try {
+      created.reset(new T());
+    } catch (...) {
+      abandonCreation(typeid(T));
+      throw;
+    }
+    insert(typeid(T), created, [] { slot<T>().store(nullptr, std::memory_order_release); });
+    if constexpr (requires(T & t) { t.didCreate(); }) created->didCreate();
+    slot<T>().store(created.get(), std::memory_order_release);
+    return created;
+  }
+
+  template <class T>
   static std::string typeName() {
     return typeid(T).name();
   }
@@ -54,7 +76,8 @@ class Singletons {
   static std::shared_ptr<void> lookup(std::type_index type);
   static void beginCreation(std::type_index type, const std::string& name);
   static void abandonCreation(std::type_index type);
-  static void insert(std::type_index type, std::shared_ptr<void> instance);
+  static void insert(std::type_index type, std::shared_ptr<void> instance,
+                     std::function<void()> clearSlot);
 };
 
 }  // namespace orvane::platform

@@ -96,6 +96,15 @@ TEST_F(SingletonsTest, InstanceIsFreshAfterTeardown) {
   (void)before;
 }
 
+TEST_F(SingletonsTest, FastReferenceFollowsCreationAndTeardown) {
+  Plain& first = Singletons::ref<Plain>();
+  EXPECT_EQ(&first, Singletons::get<Plain>().get());
+  EXPECT_EQ(&Singletons::ref<Plain>(), &first);
+  Singletons::teardown();
+  Singletons::ref<Plain>();
+  EXPECT_EQ(events(), (std::vector<std::string>{"Plain()", "~Plain()", "Plain()"}));
+}
+
 TEST_F(SingletonsTest, CopyHeldElsewhereDelaysDestructionNotTeardown) {
   auto held = Singletons::get<Plain>();
   Singletons::teardown();

@@ -13,11 +13,18 @@ struct LogState {
   SystemLog::Capture* capture = nullptr;
   bool debugEnabled = false;
   bool infoEnabled = true;
+  bool discarding = false;
 };
 
 LogState& state() {
   static LogState* s = new LogState();  // used by threads that may outlive static destruction
   return *s;
+}
+
+bool typeEnabledLocked(const LogState& s, LogType type) {
+  if (type == LogType::Debug) return s.debugEnabled;
+  if (type == LogType::Info) return s.infoEnabled;
+  return true;
 }
 
 }  // namespace
@@ -58,9 +65,13 @@ void SystemLog::write(std::string_view subsystem, std::string_view category, Log
 bool SystemLog::isTypeEnabled(LogType type) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  if (type == LogType::Debug) return s.debugEnabled;
-  if (type == LogType::Info) return s.infoEnabled;
-  return true;
+  return typeEnabledLocked(s, type);
+}
+
+void SystemLog::setDiscarding(bool discarding) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.discarding = discarding;
 }
 
 void SystemLog::setTypeEnabled(LogType type, bool enabled) {
@@ -75,6 +86,7 @@ void SystemLog::reset() {
   std::lock_guard lock(s.mutex);
   s.debugEnabled = false;
   s.infoEnabled = true;
+  s.discarding = false;
 }
 
 SystemLog::Capture::Capture() {

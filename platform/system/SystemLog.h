@@ -55,7 +55,10 @@ class SystemLog {
     std::vector<SystemLogEntry> entries_;
   };
 
-  // Restores the defaults (debug off); used between tests.
+  // Drops every entry (for benchmarks that measure the writers, not the sink).
+  static void setDiscarding(bool discarding);
+
+  // Restores the defaults (debug off, nothing discarded); used between tests.
   static void reset();
 };
 
