@@ -47,10 +47,13 @@ std::string_view logTypeName(LogType type) {
 
 void SystemLog::write(std::string_view subsystem, std::string_view category, LogType type,
                       bool isPublic, std::string_view text) {
-  if (!isTypeEnabled(type)) return;
+  auto& s = state();
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.discarding || !typeEnabledLocked(s, type)) return;
+  }
   SystemLogEntry entry{std::string(subsystem), std::string(category), type, isPublic,
                        std::string(text),      Clock::nowMillis()};
-  auto& s = state();
   std::lock_guard lock(s.mutex);
   if (s.capture) {
     s.capture->append(std::move(entry));

@@ -41,6 +41,15 @@ TEST_F(SystemLogTest, DebugEntriesAreDroppedUntilTurnedOn) {
   EXPECT_EQ(capture.lines(), (std::vector<std::string>{"shown"}));
 }
 
+TEST_F(SystemLogTest, DiscardingDropsEveryEntry) {
+  SystemLog::Capture capture;
+  SystemLog::setDiscarding(true);
+  SystemLog::write("com.orvane", "t", LogType::Error, true, "dropped");
+  SystemLog::setDiscarding(false);
+  SystemLog::write("com.orvane", "t", LogType::Error, true, "kept");
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"kept"}));
+}
+
 TEST_F(SystemLogTest, StandardErrorShowsPrivateTextRedacted) {
   ::testing::internal::CaptureStderr();
   SystemLog::write("com.orvane", "KVLogUtils", LogType::Default, false, "token=abc");

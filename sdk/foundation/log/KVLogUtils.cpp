@@ -1,0 +1,614 @@
+#include "sdk/foundation/log/KVLogUtils.h"
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "platform/base/Clock.h"
+#include "platform/base/DateFormat.h"
+#include "platform/base/Locale.h"
+#include "platform/dispatch/ThreadContext.h"
+#include "platform/system/Files.h"
+
+namespace orvane {
+
+namespace fs = std::filesystem;
+using platform::Singletons;
+namespace dispatch = platform::dispatch;
+
+namespace {
+
+constexpr char kSubsystem[] = "com.orvane";
+constexpr char kCategory[] = "KVLogUtils";
+constexpr char kQueueLabel[] = "com.orvane.log";
+constexpr char kErrorDomain[] = "KVLogError";
+constexpr char kUploadDisabledMessage[] = "日志上传未启用或URL未设置";
+constexpr char kUploadUnsupportedMessage[] = "日志上传不受支持";
+constexpr int64_t kUploadDisabledCode = 1001;
+constexpr int64_t kUploadUnsupportedCode = 1002;
+
+constexpr std::array<const char*, 5> kLevelNames = {"VERBOSE", "DEBUG", "INFO", "WARNING", "ERROR"};
+constexpr std::array<const char*, 21> kTagNames = {
+    "GENERAL", "AD",       "AD_REQUEST",     "AD_SHOW", "AD_CLICK",     "NETWORK",
+    "CACHE",   "BIDDING",  "WATERFALL",      "REWARD",  "INTERSTITIAL", "BANNER",
+    "NATIVE",  "SDK_INIT", "INITIALIZATION", "ERROR",   "PERFORMANCE",  "API",
+    "IAP",     "FIREBASE", "LOGIN"};
+
+// The sensitive-data rules, in the order they apply.
+struct RuleSource {
+  const char* pattern;
+  const char* replacement;
+};
+constexpr std::array<RuleSource, 4> kRuleSources = {{
+    {R"re((?i)(password|pwd|token|key|secret)\s*[=:]\s*['"]?([^'"\s,}\]]+))re", "$1=***"},
+    {R"re((?i)(authorization)\s*:\s*['"]?([^'"\s,}\]]+))re", "$1=***"},
+    {R"re(\b\d{13,19}\b)re", "***"},
+    {R"re(\b\d{6,11}\b)re", "***"},
+}};
+
+struct Rule {
+  std::unique_ptr<icu::RegexPattern> pattern;
+  icu::UnicodeString replacement;
+};
+
+// Compiled once per process; a compiled pattern is immutable and safe to share across threads.
+const std::vector<Rule>& sensitiveRules() {
+  static const std::vector<Rule>* rules = [] {
+    auto* table = new std::vector<Rule>();
+    for (const auto& source : kRuleSources) {
+      UErrorCode status = U_ZERO_ERROR;
+      UParseError parseError;
+      std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+          icu::UnicodeString::fromUTF8(source.pattern), 0, parseError, status));
+      if (U_FAILURE(status) || !pattern) continue;  // left out; the others still apply
+      table->push_back(Rule{std::move(pattern), icu::UnicodeString::fromUTF8(source.replacement)});
+    }
+    return table;
+  }();
+  return *rules;
+}
+
+std::optional<int64_t> modificationMillis(const fs::path& path) {
+  std::error_code ec;
+  auto time = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  auto system = std::chrono::file_clock::to_sys(time);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(system.time_since_epoch()).count();
+}
+
+bool isWhiteSpaceOrNewline(UChar32 c) { return u_isUWhiteSpace(c); }
+
+// Seconds as a timer interval; none when the value cannot serve as one.
+std::optional<dispatch::Duration> timerInterval(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0) return std::nullopt;
+  constexpr double kMaxSeconds = 100.0 * 365 * 86400;  // keeps the conversion in range
+  seconds = std::min(seconds, kMaxSeconds);
+  return std::chrono::duration_cast<dispatch::Duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+// The line date, from one formatter made once. Within one second only the milliseconds change,
+// so the formatted second is kept and the milliseconds appended.
+struct KVLogUtils::LineDate {
+  platform::DateFormat format;
+  int64_t second = std::numeric_limits<int64_t>::min();
+  std::string prefix;
+
+  LineDate()
+      : format("yyyy-MM-dd HH:mm:ss.SSS", platform::Locale::current().timeZoneIdentifier(),
+               "en_US_POSIX") {}
+
+  std::string at(int64_t millis) {
+    if (millis < 0) return format.stringFromDate(millis);
+    int64_t wholeSecond = millis / 1000;
+    if (wholeSecond != second) {
+      std::string text = format.stringFromDate(wholeSecond * 1000);
+      if (text.size() < 3 || text.compare(text.size() - 3, 3, "000") != 0) {
+        return format.stringFromDate(millis);
+      }
+      prefix = text.substr(0, text.size() - 3);
+      second = wholeSecond;
+    }
+    int fraction = static_cast<int>(millis % 1000);
+    std::string out = prefix;
+    out.push_back(static_cast<char>('0' + fraction / 100));
+    out.push_back(static_cast<char>('0' + fraction / 10 % 10));
+    out.push_back(static_cast<char>('0' + fraction % 10));
+    return out;
+  }
+};
+
+KVLogUtils::KVLogUtils()
+    : logQueue_(dispatch::Queue::serial(kQueueLabel)),
+      dateFormatter_(std::make_unique<LineDate>()) {
+  install(KVLogConfig::defaultConfig());
+}
+
+KVLogUtils::~KVLogUtils() {
+  cleanDispatchTimer_.cancel();
+  std::lock_guard lock(fileMutex_);
+  if (fileHandle_) std::fclose(fileHandle_);
+  fileHandle_ = nullptr;
+}
+
+KVLogUtils& KVLogUtils::sharedInstance() { return *Singletons::get<KVLogUtils>(); }
+
+// MARK: Settings
+
+void KVLogUtils::install(std::shared_ptr<KVLogConfig> config) {
+  std::lock_guard lock(configMutex_);
+  if (installed_ == config) return;
+  // A thread that loaded the old pointer may still read it.
+  if (installed_) retired_.push_back(installed_);
+  installed_ = std::move(config);
+  config_.store(installed_.get(), std::memory_order_release);
+}
+
+void KVLogUtils::initWithConfig(std::shared_ptr<KVLogConfig> config) {
+  Singletons::ref<KVLogUtils>().install(config ? std::move(config) : KVLogConfig::defaultConfig());
+  info(KVLogTagSDKInit, "日志系统初始化完成（文件写入已禁用）");
+}
+
+std::shared_ptr<KVLogConfig> KVLogUtils::currentConfig() {
+  auto& self = Singletons::ref<KVLogUtils>();
+  std::lock_guard lock(self.configMutex_);
+  return self.installed_;
+}
+
+void KVLogUtils::setLogLevel(KVLogLevel level) {
+  Singletons::ref<KVLogUtils>().config().setLevel(level);
+}
+
+KVLogLevel KVLogUtils::currentLogLevel() { return minimumLevel(); }
+
+void KVLogUtils::enableLog(bool enable) {
+  KVLogLevel level = KVLogLevelNone;
+  if (enable) level = isDebugEnvironment() ? KVLogLevelVerbose : KVLogLevelInfo;
+  setLogLevel(level);
+}
+
+void KVLogUtils::setLogUploadURL(const std::optional<std::string>& url) {
+  Singletons::ref<KVLogUtils>().config().setUploadURL(url);
+}
+
+// MARK: Logging
+
+void KVLogUtils::logWithLevel(KVLogLevel level, KVLogTag tag, std::string message) {
+  auto& self = Singletons::ref<KVLogUtils>();
+  if (level < self.config().level()) return;
+  self.enqueue(Pending{level, tag, std::move(message), nullptr});
+}
+
+void KVLogUtils::enqueue(Pending work) {
+  bool post = false;
+  {
+    std::lock_guard lock(pendingMutex_);
+    pending_.push_back(std::move(work));
+    post = !drainPosted_;
+    drainPosted_ = true;
+  }
+  if (post) {
+    logQueue_.async([weak = weak_from_this()] {
+      if (auto strong = weak.lock()) strong->drain();
+    });
+  }
+}
+
+void KVLogUtils::drain() {
+  std::vector<Pending> batch;
+  {
+    std::lock_guard lock(pendingMutex_);
+    batch.swap(pending_);
+    drainPosted_ = false;
+  }
+  std::vector<std::string> forMonitor;
+  for (Pending& work : batch) {
+    if (work.step) {
+      work.step();
+    } else if (auto line = process(work.level, work.tag, std::move(work.message))) {
+      forMonitor.push_back(std::move(*line));
+    }
+  }
+  if (!forMonitor.empty()) {
+    // Read again on the main queue: a monitor removed in between receives nothing.
+    dispatch::mainQueue().async([weak = weak_from_this(), lines = std::move(forMonitor)] {
+      if (auto strong = weak.lock()) strong->deliverToMonitor(lines);
+    });
+  }
+  // Hand the storage back for the next burst.
+  batch.clear();
+  std::lock_guard lock(pendingMutex_);
+  if (pending_.empty() && pending_.capacity() < batch.capacity()) pending_.swap(batch);
+}
+
+std::optional<std::string> KVLogUtils::process(KVLogLevel level, KVLogTag tag,
+                                               std::string message) {
+  KVLogConfig& settings = config();
+  bool filterOn = settings.enableSensitiveFilter();
+  if (filterOn) message = filterSensitiveInfo(message);
+  std::string line = formatLogMessage(level, tag, message);
+
+  if (settings.enableConsoleLog()) {
+    platform::LogType type = osLogTypeForLevel(level);
+    if (platform::SystemLog::isTypeEnabled(type)) {
+      platform::SystemLog::write(kSubsystem, kCategory, type, filterOn, line);
+    }
+  }
+  if (settings.enableFileLog()) {
+    writeToFile(line);
+    if (level >= KVLogLevelError) {
+      std::lock_guard lock(fileMutex_);
+      if (fileHandle_) std::fflush(fileHandle_);
+    }
+  }
+  if (!hasMonitor()) return std::nullopt;
+  return line;
+}
+
+void KVLogUtils::logAdEvent(const std::string& event, const std::string& adUnitId,
+                            const Json& params) {
+  std::string message = orvane::format("[AdEvent] %@ - %@", event, adUnitId);
+  if (params.is_object() && !params.empty()) {
+    message += orvane::format(" - %@", dictionaryToJSONString(params));
+  }
+  logWithLevel(KVLogLevelInfo, KVLogTagAdRequest, std::move(message));
+}
+
+void KVLogUtils::logNetworkRequest(const std::string& url, const std::string& method,
+                                   int64_t statusCode, double duration) {
+  KVLogLevel level = statusCode >= 200 && statusCode <= 299 ? KVLogLevelInfo : KVLogLevelWarning;
+  logWithLevel(
+      level, KVLogTagNetwork,
+      orvane::format("[Network] %@ %@ - %ld - %.0fms", method, url, statusCode, duration * 1000));
+}
+
+void KVLogUtils::logPerformance(const std::string& metric, double value, const std::string& unit) {
+  logWithLevel(KVLogLevelInfo, KVLogTagPerformance,
+               orvane::format("[Performance] %@: %.2f %@", metric, value, unit));
+}
+
+void KVLogUtils::logUserAction(const std::string& action, const Json& params) {
+  // The message is built on the log queue.
+  Singletons::ref<KVLogUtils>().enqueue(
+      Pending{0, 0, {}, [action, params] {
+                std::string message = orvane::format("[UserAction] %@", action);
+                if (params.is_object() && !params.empty()) {
+                  message += orvane::format(" - %@", dictionaryToJSONString(params));
+                }
+                logWithLevel(KVLogLevelInfo, KVLogTagGeneral, std::move(message));
+              }});
+}
+
+void KVLogUtils::logAdLoadPerformance(const std::string& adType,
+                                      const std::string& mediationPlatform, double loadTime,
+                                      bool success) {
+  info(KVLogTagPerformance, "Ad Load Performance - Type:%@ Platform:%@ Time:%.3fs Success:%@",
+       adType, mediationPlatform, loadTime, success ? "YES" : "NO");
+}
+
+void KVLogUtils::logBiddingResult(const std::string& winnerPlatform, double winnerECPM,
+                                  const std::string& loserPlatform, double loserECPM,
+                                  const std::string& adUnitId) {
+  info(KVLogTagBidding, "Bidding Result - Winner:%@(%.2f) Loser:%@(%.2f) AdUnit:%@", winnerPlatform,
+       winnerECPM, loserPlatform, loserECPM, adUnitId);
+}
+
+void KVLogUtils::logMediationSwitch(const std::string& fromPlatform, const std::string& toPlatform,
+                                    const std::string& reason, const std::string& adUnitId) {
+  warning(KVLogTagWaterfall, "Mediation Switch - From:%@ To:%@ Reason:%@ AdUnit:%@", fromPlatform,
+          toPlatform, reason, adUnitId);
+}
+
+std::string KVLogUtils::dictionaryToJSONString(const Json& dictionary) {
+  try {
+    return dictionary.dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (...) {
+    return "{}";
+  }
+}
+
+// MARK: Formatting pieces
+
+std::string KVLogUtils::stringForLevel(KVLogLevel level) {
+  return level < kLevelNames.size() ? kLevelNames[level] : "UNKNOWN";
+}
+
+std::string KVLogUtils::stringForTag(KVLogTag tag) {
+  return tag < kTagNames.size() ? kTagNames[tag] : "UNKNOWN";
+}
+
+std::string KVLogUtils::formatLogMessage(KVLogLevel level, KVLogTag tag,
+                                         const std::string& message) {
+  int64_t now = platform::Clock::nowMillis();
+  std::string date;
+  auto& self = Singletons::ref<KVLogUtils>();
+  if (dispatch::detail::holds(*self.logQueue_.state())) {
+    date = self.dateFormatter_->at(now);
+  } else {
+    // The shared formatter belongs to the log queue; elsewhere a fresh one does the same.
+    date = LineDate().at(now);
+  }
+  std::string thread;
+  if (dispatch::isMainThread()) {
+    thread = "[Main]";
+  } else {
+    std::string name = dispatch::currentThreadName();
+    thread = "[" + (name.empty() ? std::string("Background") : name) + "]";
+  }
+  // "%@ %@ %@ [%@] %@", put together directly: this runs for every line.
+  std::string levelName = stringForLevel(level);
+  std::string tagName = stringForTag(tag);
+  std::string line;
+  line.reserve(date.size() + levelName.size() + thread.size() + tagName.size() + message.size() +
+               6);
+  line.append(date).append(" ").append(levelName).append(" ").append(thread).append(" [");
+  line.append(tagName).append("] ").append(message);
+  return line;
+}
+
+std::string KVLogUtils::filterSensitiveInfo(const std::string& message) {
+  if (!Singletons::ref<KVLogUtils>().config().enableSensitiveFilter()) return message;
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(message);
+  for (const Rule& rule : sensitiveRules()) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(text, status));
+    if (U_FAILURE(status) || !matcher) continue;
+    icu::UnicodeString replaced = matcher->replaceAll(rule.replacement, status);
+    matcher.reset();  // it refers to `text`
+    if (U_SUCCESS(status)) text = replaced;
+  }
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+platform::LogType KVLogUtils::osLogTypeForLevel(KVLogLevel level) {
+  switch (level) {
+    case KVLogLevelVerbose:
+    case KVLogLevelDebug:
+      return platform::LogType::Debug;
+    case KVLogLevelError:
+      return platform::LogType::Error;
+    default:
+      return platform::LogType::Default;
+  }
+}
+
+std::string KVLogUtils::tokenFingerprintForLogging(const std::optional<std::string>& token) {
+  if (!token || token->empty()) return "none";
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(*token);
+  int32_t start = 0;
+  int32_t end = text.length();
+  while (start < end && isWhiteSpaceOrNewline(text.char32At(start))) {
+    start = text.moveIndex32(start, 1);
+  }
+  while (end > start && isWhiteSpaceOrNewline(text.char32At(end - 1))) {
+    end = text.moveIndex32(end, -1);
+  }
+  if (start >= end) return "empty";
+  icu::UnicodeString trimmed = text.tempSubStringBetween(start, end);
+  // Lengths in UTF-16 units, as the original counts them.
+  uint64_t length = static_cast<uint64_t>(trimmed.length());
+  std::string prefix;
+  std::string suffix;
+  if (length >= 16) {
+    trimmed.tempSubString(0, 6).toUTF8String(prefix);
+    trimmed.tempSubString(trimmed.length() - 4).toUTF8String(suffix);
+  }
+  return orvane::format("len=%lu,prefix=%@,suffix=%@", length, prefix, suffix);
+}
+
+// MARK: Line monitor
+
+void KVLogUtils::addLogMonitor(LogMonitor monitor) {
+  auto& self = Singletons::ref<KVLogUtils>();
+  auto stored = monitor ? std::make_shared<const LogMonitor>(std::move(monitor)) : nullptr;
+  std::lock_guard lock(self.monitorMutex_);
+  self.logMonitorCallback_ = std::move(stored);
+}
+
+void KVLogUtils::removeLogMonitor() {
+  auto& self = Singletons::ref<KVLogUtils>();
+  std::lock_guard lock(self.monitorMutex_);
+  self.logMonitorCallback_.reset();
+}
+
+bool KVLogUtils::hasMonitor() const {
+  std::lock_guard lock(monitorMutex_);
+  return logMonitorCallback_ != nullptr;
+}
+
+void KVLogUtils::deliverToMonitor(const std::vector<std::string>& lines) const {
+  for (const std::string& line : lines) {
+    std::shared_ptr<const LogMonitor> monitor;
+    {
+      std::lock_guard lock(monitorMutex_);
+      monitor = logMonitorCallback_;
+    }
+    // Called outside the lock, so that the monitor may log or remove itself.
+    if (monitor) (*monitor)(line);
+  }
+}
+
+// MARK: Log files
+
+std::optional<std::string> KVLogUtils::currentLogFilePath() {
+  auto& self = Singletons::ref<KVLogUtils>();
+  std::lock_guard lock(self.fileMutex_);
+  return self.currentLogFilePath_;
+}
+
+std::vector<std::string> KVLogUtils::allLogFilePaths() {
+  std::vector<std::string> paths;
+  auto directory = Singletons::ref<KVLogUtils>().config().logDirectory();
+  if (!directory || directory->empty()) return paths;
+  std::error_code ec;
+  fs::directory_iterator it(*directory, ec);
+  if (ec) return paths;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::string name = it->path().filename().string();
+    if (name.starts_with("kvlog_") && name.ends_with(".log")) {
+      paths.push_back((fs::path(*directory) / name).string());
+    }
+  }
+  return paths;
+}
+
+uint64_t KVLogUtils::totalLogFileSize() {
+  uint64_t total = 0;
+  for (const auto& path : allLogFilePaths()) {
+    std::error_code ec;
+    uint64_t size = fs::file_size(path, ec);
+    if (!ec) total += size;
+  }
+  return total;
+}
+
+void KVLogUtils::cleanLogFiles() { Singletons::ref<KVLogUtils>().triggerLogCleanup(); }
+
+std::optional<std::string> KVLogUtils::getLogFileContent(const std::string& path) {
+  return platform::Files::readFile(path);
+}
+
+std::optional<std::string> KVLogUtils::compressLogFiles(const Json& /*ignored*/) {
+  return std::nullopt;
+}
+
+void KVLogUtils::triggerLogCleanup() {
+  enqueue(Pending{0, 0, {}, [weak = weak_from_this()] {
+                    if (auto strong = weak.lock()) strong->performLogFileCleanup();
+                  }});
+}
+
+void KVLogUtils::setupCurrentLogFile() {
+  auto directory = config().logDirectory();
+  if (!directory) return;
+  std::string name = "kvlog_" +
+                     platform::DateFormat::format(platform::Clock::nowMillis(), "yyyyMMdd_HHmmss") +
+                     ".log";
+  std::string path = (fs::path(*directory) / name).string();
+  std::lock_guard lock(fileMutex_);
+  if (fileHandle_) std::fclose(fileHandle_);
+  currentLogFilePath_ = path;
+  // Appending creates the file when it is missing and writes at its end; the folder must exist.
+  fileHandle_ = std::fopen(path.c_str(), "ab");
+}
+
+void KVLogUtils::performLogFileCleanup() {
+  std::vector<std::string> files = allLogFilePaths();
+  if (files.empty()) return;
+  KVLogConfig& settings = config();
+  // In doubles, so that no setting can overflow; a NaN age makes nothing old.
+  double cutoff = static_cast<double>(platform::Clock::nowMillis()) - settings.maxFileAge() * 1000;
+  uint64_t maxCount = settings.maxFileCount();
+  auto isOld = [cutoff](const std::optional<int64_t>& date) {
+    return date && static_cast<double>(*date) < cutoff;
+  };
+
+  struct Entry {
+    std::string path;
+    std::optional<int64_t> date;
+  };
+  std::vector<Entry> sorted;
+  sorted.reserve(files.size());
+  for (auto& path : files) sorted.push_back(Entry{path, modificationMillis(path)});
+  // Newest first; files without a date last.
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+    if (!a.date || !b.date) return a.date.has_value() && !b.date.has_value();
+    return *a.date > *b.date;
+  });
+
+  std::optional<std::string> current = currentLogFilePath();
+  std::error_code ec;
+  if (current && fs::exists(*current, ec)) {
+    auto date = modificationMillis(*current);
+    auto it = std::find_if(sorted.begin(), sorted.end(),
+                           [&](const Entry& e) { return e.path == *current; });
+    bool tooMany = it != sorted.end() && maxCount != 0 &&
+                   static_cast<uint64_t>(it - sorted.begin()) >= maxCount;
+    if (isOld(date) || tooMany) {
+      setupCurrentLogFile();  // closes the old handle
+      current = currentLogFilePath();
+    }
+  }
+
+  uint64_t kept = current ? 1 : 0;
+  for (const Entry& entry : sorted) {
+    if (current && entry.path == *current) continue;
+    if (isOld(entry.date) || kept >= maxCount) {
+      fs::remove(entry.path, ec);  // a failed removal is ignored
+      info(KVLogTagGeneral, "清理日志文件：%@", fs::path(entry.path).filename().string());
+    } else {
+      ++kept;
+    }
+  }
+}
+
+void KVLogUtils::startAutoCleanTimer() {
+  cleanDispatchTimer_.cancel();
+  cleanDispatchTimer_ = dispatch::Timer();
+  auto interval = timerInterval(config().autoCleanInterval());
+  if (!interval) return;  // a zero, negative or non-finite period would spin
+  cleanDispatchTimer_ = dispatch::Timer::repeating(
+      logQueue_, *interval,
+      [weak = weak_from_this()] {
+        if (auto strong = weak.lock()) strong->performLogFileCleanup();
+      },
+      std::chrono::milliseconds(100));
+}
+
+// MARK: Upload
+
+void KVLogUtils::uploadLogFilesWithCompletion(UploadCompletion completion) {
+  if (!completion) return;
+  KVLogConfig& settings = Singletons::ref<KVLogUtils>().config();
+  if (!settings.enableUpload() || !settings.uploadURL()) {
+    completion(false,
+               Error::withDescription(kErrorDomain, kUploadDisabledCode, kUploadDisabledMessage));
+    return;
+  }
+  // Nothing is ever sent, so no caller may be told that logs went out.
+  dispatch::globalQueue(dispatch::Priority::Low).async([completion = std::move(completion)] {
+    completion(false, Error::withDescription(kErrorDomain, kUploadUnsupportedCode,
+                                             kUploadUnsupportedMessage));
+  });
+}
+
+void KVLogUtils::uploadLogFiles(const Json& /*ignored*/, UploadCompletion completion) {
+  if (!completion) return;
+  KVLogConfig& settings = Singletons::ref<KVLogUtils>().config();
+  if (!settings.enableUpload() || !settings.uploadURL()) {
+    completion(false,
+               Error::withDescription(kErrorDomain, kUploadDisabledCode, kUploadDisabledMessage));
+    return;
+  }
+  completion(false, Error::withDescription(kErrorDomain, kUploadUnsupportedCode,
+                                           kUploadUnsupportedMessage));
+}
+
+// MARK: Kept for callers
+
+void KVLogUtils::searchLogs(const std::string& /*keyword*/, KVLogTag /*tag*/,
+                            LogsCompletion completion) {
+  if (completion) completion(Json::array());
+}
+
+void KVLogUtils::getLogsWithTag(KVLogTag /*tag*/, LogsCompletion completion) {
+  if (completion) completion(Json::array());
+}
+
+void KVLogUtils::flushForTesting() {
+  // A step that builds a line queues it again, so run twice.
+  for (int round = 0; round < 2; ++round) Singletons::ref<KVLogUtils>().logQueue_.sync([] {});
+}
+
+}  // namespace orvane
