@@ -12,6 +12,8 @@
 #include "platform/system/Bundle.h"
 #include "platform/system/Files.h"
 #include "platform/system/Keychain.h"
+#include "platform/system/NetworkThread.h"
+#include "platform/system/PathMonitor.h"
 #include "platform/system/UserDefaults.h"
 
 namespace orvane::test {
@@ -51,6 +53,8 @@ TestEnvironment::TestEnvironment()
   platform::Keychain::Sandbox::clearFailures();
   platform::Keychain::Sandbox::unlock();
   platform::ClassRegistry::shared().clear();
+  platform::PathMonitor::Sandbox::forcePath(
+      platform::Path::satisfied(platform::InterfaceType::Wifi));
 }
 
 TestEnvironment::~TestEnvironment() {
@@ -68,6 +72,7 @@ TestEnvironment::~TestEnvironment() {
   platform::Files::setDataDirectory({});
   platform::Bundle::setMainBundlePath({});
   platform::Bundle::setSDKBundlePath({});
+  platform::PathMonitor::Sandbox::clearForcedPath();
   platform::Locale::reset();
   platform::ProcessInfo::reset();
   platform::SystemLog::reset();
@@ -78,7 +83,9 @@ TestEnvironment::~TestEnvironment() {
 }
 
 void TestEnvironment::tearDownProcess() {
-  // Queued work dies with the process; destructors may queue more, which dies too.
+  // Transfers in flight and queued work die with the process; destructors may queue more, which
+  // dies too.
+  platform::NetworkThread::shutdown();
   scheduler_->discardPending();
   platform::Singletons::teardown();
   scheduler_->discardPending();

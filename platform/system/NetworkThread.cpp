@@ -1,0 +1,361 @@
+#include "platform/system/NetworkThread.h"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+
+#include "platform/base/ProcessInfo.h"
+#include "platform/base/Singletons.h"
+#include "platform/dispatch/ThreadContext.h"
+#include "platform/system/URLSession.h"
+
+namespace orvane::platform {
+namespace {
+
+struct CurlMapping {
+  CURLcode curl;
+  int64_t code;
+};
+
+// curl's results as the platform's URL-loading errors.
+constexpr CurlMapping kCurlMappings[] = {
+    {CURLE_UNSUPPORTED_PROTOCOL, NSURLErrorUnsupportedURL},
+    {CURLE_URL_MALFORMAT, NSURLErrorBadURL},
+    {CURLE_COULDNT_RESOLVE_PROXY, NSURLErrorCannotFindHost},
+    {CURLE_COULDNT_RESOLVE_HOST, NSURLErrorCannotFindHost},
+    {CURLE_COULDNT_CONNECT, NSURLErrorCannotConnectToHost},
+    {CURLE_WEIRD_SERVER_REPLY, NSURLErrorCannotParseResponse},
+    {CURLE_HTTP2, NSURLErrorBadServerResponse},
+    {CURLE_PARTIAL_FILE, NSURLErrorNetworkConnectionLost},
+    {CURLE_OPERATION_TIMEDOUT, NSURLErrorTimedOut},
+    {CURLE_SSL_CONNECT_ERROR, NSURLErrorSecureConnectionFailed},
+    {CURLE_TOO_MANY_REDIRECTS, NSURLErrorHTTPTooManyRedirects},
+    {CURLE_ABORTED_BY_CALLBACK, NSURLErrorCancelled},
+    {CURLE_GOT_NOTHING, NSURLErrorNetworkConnectionLost},
+    {CURLE_SSL_ENGINE_NOTFOUND, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_ENGINE_SETFAILED, NSURLErrorSecureConnectionFailed},
+    {CURLE_SEND_ERROR, NSURLErrorNetworkConnectionLost},
+    {CURLE_RECV_ERROR, NSURLErrorNetworkConnectionLost},
+    {CURLE_SSL_CERTPROBLEM, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_CIPHER, NSURLErrorSecureConnectionFailed},
+    {CURLE_PEER_FAILED_VERIFICATION, NSURLErrorServerCertificateUntrusted},
+    {CURLE_BAD_CONTENT_ENCODING, NSURLErrorCannotDecodeContentData},
+    {CURLE_FILESIZE_EXCEEDED, NSURLErrorDataLengthExceedsMaximum},
+    {CURLE_SSL_ENGINE_INITFAILED, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_CACERT_BADFILE, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_SHUTDOWN_FAILED, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_CRL_BADFILE, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_ISSUER_ERROR, NSURLErrorServerCertificateUntrusted},
+    {CURLE_SSL_PINNEDPUBKEYNOTMATCH, NSURLErrorSecureConnectionFailed},
+    {CURLE_SSL_INVALIDCERTSTATUS, NSURLErrorServerCertificateUntrusted},
+    {CURLE_HTTP2_STREAM, NSURLErrorNetworkConnectionLost},
+    {CURLE_SSL_CLIENTCERT, NSURLErrorSecureConnectionFailed},
+};
+
+long clampedMillis(double seconds) {
+  const double millis = seconds * 1000.0;
+  if (!std::isfinite(millis) || millis >= static_cast<double>(LONG_MAX)) return LONG_MAX;
+  return millis < 1.0 ? 1 : static_cast<long>(millis);
+}
+
+std::string_view withoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return line;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+int64_t URLErrorCodeForCurlResult(int curlCode, long osErrno) {
+  if (curlCode == CURLE_OK) return 0;
+  // No route at all is the device being offline; a refusal or an unreachable host is the
+  // server's side.
+  if (curlCode == CURLE_COULDNT_CONNECT && osErrno == ENETUNREACH) {
+    return NSURLErrorNotConnectedToInternet;
+  }
+  for (const auto& mapping : kCurlMappings) {
+    if (mapping.curl == curlCode) return mapping.code;
+  }
+  return NSURLErrorUnknown;
+}
+
+struct NetworkThread::Transfer {
+  uint64_t id = 0;
+  URLRequest request;
+  std::string url;
+  Completion completion;
+  Abandoned abandoned;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  std::string body;
+  std::string received;
+  bool tooLarge = false;
+  HTTPHeaderFields responseHeaders;
+  std::string lastHeaderName;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+
+  static size_t onData(char* bytes, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    const size_t length = size * count;
+    if (transfer.received.size() + length > kMaximumBodyBytes) {
+      transfer.tooLarge = true;
+      return 0;  // curl fails the transfer with a write error
+    }
+    transfer.received.append(bytes, length);
+    return length;
+  }
+
+  static size_t onHeader(char* bytes, size_t size, size_t count, void* self) {
+    auto& transfer = *static_cast<Transfer*>(self);
+    const size_t length = size * count;
+    const std::string_view line = withoutLineEnd(std::string_view(bytes, length));
+    if (line.starts_with("HTTP/")) {
+      // A new answer in the chain (an interim answer or a redirect): only the last one counts.
+      transfer.responseHeaders = HTTPHeaderFields();
+      transfer.lastHeaderName.clear();
+    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      if (auto value = transfer.responseHeaders.value(transfer.lastHeaderName)) {
+        transfer.responseHeaders.set(transfer.lastHeaderName,
+                                     *value + " " + std::string(trimmed(line)));
+      }
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+      const std::string name(trimmed(line.substr(0, colon)));
+      transfer.responseHeaders.add(name, trimmed(line.substr(colon + 1)));
+      transfer.lastHeaderName = name;
+    }
+    return length;
+  }
+};
+
+NetworkThread& NetworkThread::shared() { return *Singletons::get<NetworkThread>(); }
+
+void NetworkThread::shutdown() {
+  if (auto existing = Singletons::existing<NetworkThread>()) existing->stop();
+}
+
+void NetworkThread::globalInit() {
+  // curl's global state belongs to the process, not to an instance: initialised once, never torn
+  // down while the process may still make handles.
+  [[maybe_unused]] static const bool initialised =
+      curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
+
+NetworkThread::NetworkThread() { globalInit(); }
+
+NetworkThread::~NetworkThread() { stop(); }
+
+bool NetworkThread::isRunning() const {
+  std::lock_guard lock(lifecycle_);
+  return thread_.joinable();
+}
+
+uint64_t NetworkThread::start(URLRequest request, Completion completion, Abandoned abandoned) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->id = nextTransfer_.fetch_add(1);
+  transfer->url = request.URL() ? request.URL()->absoluteString() : std::string();
+  transfer->request = std::move(request);
+  transfer->completion = std::move(completion);
+  transfer->abandoned = std::move(abandoned);
+  const uint64_t id = transfer->id;
+
+  std::lock_guard lock(lifecycle_);
+  if (!thread_.joinable()) {
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+  }
+  {
+    std::lock_guard commands(commandsMutex_);
+    commands_.starts.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  return id;
+}
+
+void NetworkThread::cancel(uint64_t transfer) {
+  std::lock_guard lock(lifecycle_);
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard commands(commandsMutex_);
+    commands_.cancels.push_back(transfer);
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void NetworkThread::stop() {
+  std::vector<Abandoned> abandoned;
+  {
+    std::lock_guard lock(lifecycle_);
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard commands(commandsMutex_);
+      commands_.stopping = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    thread_.join();
+
+    Commands left;
+    {
+      std::lock_guard commands(commandsMutex_);
+      std::swap(left, commands_);
+    }
+    for (auto& [id, transfer] : active_) {
+      remove(*transfer);
+      abandoned.push_back(std::move(transfer->abandoned));
+    }
+    active_.clear();
+    for (auto& transfer : left.starts) abandoned.push_back(std::move(transfer->abandoned));
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = nullptr;
+  }
+  for (auto& callback : abandoned) {
+    if (callback) callback();
+  }
+}
+
+void NetworkThread::run() {
+  dispatch::setCurrentThreadName(kThreadName);
+  auto* multi = static_cast<CURLM*>(multi_);
+  for (;;) {
+    Commands work;
+    {
+      std::lock_guard commands(commandsMutex_);
+      if (commands_.stopping) return;
+      std::swap(work.starts, commands_.starts);
+      std::swap(work.cancels, commands_.cancels);
+    }
+    for (auto& transfer : work.starts) add(std::move(transfer));
+    for (const uint64_t id : work.cancels) {
+      const auto found = active_.find(id);
+      if (found == active_.end()) continue;
+      remove(*found->second);
+      active_.erase(found);
+    }
+
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* transfer = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+      const int result = message->data.result;
+      if (transfer) finish(*transfer, result);
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+}
+
+void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
+  Transfer& t = *transfer;
+  t.easy = curl_easy_init();
+  CURL* easy = t.easy;
+  const URLRequest& request = t.request;
+  const long backstop = clampedMillis(request.timeoutInterval() + 5.0);
+
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, backstop);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, ProcessInfo::processName().c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+
+  const std::string& method = request.HTTPMethod();
+  const bool sendsBody = method != "GET" && method != "HEAD";
+  if (method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (request.HTTPBody() || method == "POST" || method == "PUT" || method == "PATCH") {
+      t.body = request.HTTPBody().value_or(std::string());
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+    }
+  }
+
+  for (const auto& [name, value] : request.allHTTPHeaderFields().fields()) {
+    // "Name;" is curl's way to send a field with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    t.headerList = curl_slist_append(t.headerList, line.c_str());
+  }
+  if (sendsBody && !request.allHTTPHeaderFields().contains("Expect")) {
+    t.headerList = curl_slist_append(t.headerList, "Expect:");  // no 100-continue round trip
+  }
+  if (t.headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
+
+  const uint64_t id = t.id;
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    finish(t, CURLE_FAILED_INIT);
+    return;
+  }
+  active_[id] = std::move(transfer);
+}
+
+void NetworkThread::finish(Transfer& transfer, int curlCode) {
+  long connects = 0;
+  curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &connects);
+  connectionsOpened_.fetch_add(connects);
+
+  TransferResult result;
+  if (curlCode == CURLE_OK) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    long version = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_HTTP_VERSION, &version);
+    char* effective = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    std::optional<URL> url = effective ? URL::withString(effective) : std::nullopt;
+    if (!url) url = transfer.request.URL();
+    const char* versionText = version == CURL_HTTP_VERSION_1_0   ? "HTTP/1.0"
+                              : version == CURL_HTTP_VERSION_2_0 ? "HTTP/2"
+                              : version == CURL_HTTP_VERSION_3   ? "HTTP/3"
+                                                                 : "HTTP/1.1";
+    if (status <= 0 || !url) {
+      result.error = makeURLError(NSURLErrorBadServerResponse, transfer.url);
+    } else {
+      result.response = HTTPURLResponse(*url, status, versionText, transfer.responseHeaders);
+      result.data = std::move(transfer.received);
+    }
+  } else {
+    long osErrno = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
+    const int64_t code = transfer.tooLarge ? NSURLErrorDataLengthExceedsMaximum
+                                           : URLErrorCodeForCurlResult(curlCode, osErrno);
+    result.error = makeURLError(code, transfer.url);
+  }
+
+  Completion completion = std::move(transfer.completion);
+  const uint64_t id = transfer.id;
+  remove(transfer);
+  active_.erase(id);  // destroys `transfer`
+  if (completion) completion(std::move(result));
+}
+
+void NetworkThread::remove(Transfer& transfer) {
+  if (transfer.easy && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+}
+
+}  // namespace orvane::platform
