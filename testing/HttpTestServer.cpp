@@ -13,19 +13,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/base/AsciiText.h"
+
 namespace orvane::test {
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Serves connections with two resident threads, adding one whenever a connection arrives and
 // none is free. Threads stay until shutdown; a test never has more than a handful at once.

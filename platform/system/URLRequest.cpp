@@ -1,22 +1,8 @@
 #include "platform/system/URLRequest.h"
 
-#include <cctype>
+#include "platform/base/AsciiText.h"
 
 namespace orvane::platform {
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 bool HTTPHeaderFields::isValidName(std::string_view name) {
   static constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";

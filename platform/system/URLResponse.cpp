@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/base/AsciiText.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -10,12 +12,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
 }
 
 }  // namespace
@@ -30,7 +26,7 @@ HTTPURLResponse::HTTPURLResponse(platform::URL url, int64_t statusCode, std::str
     std::string_view rest = *contentType;
     const std::size_t semicolon = rest.find(';');
     const std::string_view type = trim(rest.substr(0, semicolon));
-    if (!type.empty()) mimeType_ = lowered(type);
+    if (!type.empty()) mimeType_ = asciiLowercased(type);
     while (semicolon != std::string_view::npos && !rest.empty()) {
       const std::size_t start = rest.find(';');
       if (start == std::string_view::npos) break;
@@ -38,12 +34,12 @@ HTTPURLResponse::HTTPURLResponse(platform::URL url, int64_t statusCode, std::str
       const std::string_view parameter = trim(rest.substr(0, rest.find(';')));
       const std::size_t equals = parameter.find('=');
       if (equals == std::string_view::npos) continue;
-      if (lowered(trim(parameter.substr(0, equals))) != "charset") continue;
+      if (asciiLowercased(trim(parameter.substr(0, equals))) != "charset") continue;
       std::string_view value = trim(parameter.substr(equals + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
       }
-      if (!value.empty()) encoding_ = lowered(value);
+      if (!value.empty()) encoding_ = asciiLowercased(value);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Singletons.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
@@ -39,23 +40,6 @@ constexpr ErrorText kErrorTexts[] = {
      "An SSL error has occurred and a secure connection to the server cannot be made."},
     {NSURLErrorServerCertificateUntrusted, "The certificate for this server is invalid."},
 };
-
-bool containsIgnoringCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    bool same = true;
-    for (std::size_t j = 0; j < part.size() && same; ++j) {
-      same = std::tolower(static_cast<unsigned char>(text[i + j])) ==
-             std::tolower(static_cast<unsigned char>(part[j]));
-    }
-    if (same) return true;
-  }
-  return false;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && containsIgnoringCase(a, b);
-}
 
 double effectiveTimeout(double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return URLRequest::kDefaultTimeoutInterval;
