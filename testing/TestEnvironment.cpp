@@ -10,11 +10,15 @@
 #include "platform/dispatch/Diagnostics.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
 #include "platform/system/Files.h"
 #include "platform/system/Keychain.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
 #include "platform/system/UserDefaults.h"
+#include "platform/vendors/adjust/AdjustSandbox.h"
+#include "platform/vendors/firebase/FirebaseSandbox.h"
+#include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 
 namespace orvane::test {
 
@@ -55,6 +59,11 @@ TestEnvironment::TestEnvironment()
   platform::ClassRegistry::shared().clear();
   platform::PathMonitor::Sandbox::forcePath(
       platform::Path::satisfied(platform::InterfaceType::Wifi));
+  // The outside services start fresh for each test and keep what they hold across a restart.
+  platform::vendors::thinkingdata::ThinkingDataSandbox::reset();
+  platform::vendors::adjust::AdjustSandbox::reset();
+  platform::vendors::firebase::FirebaseSandbox::reset();
+  platform::Device::Sandbox::reset();
 }
 
 TestEnvironment::~TestEnvironment() {
@@ -73,6 +82,7 @@ TestEnvironment::~TestEnvironment() {
   platform::Bundle::setMainBundlePath({});
   platform::Bundle::setSDKBundlePath({});
   platform::PathMonitor::Sandbox::clearForcedPath();
+  platform::Device::Sandbox::reset();
   platform::Locale::reset();
   platform::ProcessInfo::reset();
   platform::SystemLog::reset();
@@ -86,6 +96,7 @@ void TestEnvironment::tearDownProcess() {
   // Transfers in flight and queued work die with the process; destructors may queue more, which
   // dies too.
   platform::NetworkThread::shutdown();
+  platform::vendors::adjust::AdjustSandbox::joinThreads();
   scheduler_->discardPending();
   platform::Singletons::teardown();
   scheduler_->discardPending();
@@ -101,6 +112,9 @@ void TestEnvironment::reinstall() {
   restart();
   defaultsStorage_->removeAll();
   platform::Files::removeContents();
+  // Deleting the app also forgets its tracking permission.
+  platform::Device::Sandbox::setTrackingStatus(
+      platform::TrackingAuthorizationStatus::NotDetermined);
 }
 
 }  // namespace orvane::test
