@@ -79,8 +79,8 @@ TEST_P(DispatchConformanceTest, SerialQueueRunsOneTaskAtATimeInPostedOrder) {
           queue.async([&, i] {
             int n = ++inside;
             if (n > mostInside) mostInside = n;
-            order.add(i);
             --inside;
+            order.add(i);  // last: the test may return as soon as it sees every value
           });
         }
       },

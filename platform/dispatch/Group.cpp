@@ -43,7 +43,11 @@ void Group::enter() const {
   ++state_->count;
 }
 
-void Group::leave() const { state_->leave(); }
+void Group::leave() const {
+  // A waiter may return and destroy this handle, and with it the state, while waiters are woken.
+  auto state = state_;
+  state->leave();
+}
 
 void Group::async(const Queue& queue, Task task) const {
   enter();

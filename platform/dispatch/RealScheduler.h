@@ -1,13 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dispatch/Fifo.h"
 #include "platform/dispatch/Scheduler.h"
 
 namespace orvane::platform::dispatch {
@@ -50,53 +51,84 @@ class RealScheduler : public Scheduler {
     bool exclusive = false;
     std::shared_ptr<Handoff> handoff;  // a sync caller waiting for its turn
   };
+  // A queue's run-time state. A lane with work waits in ready_ (at most once) for a worker, which
+  // then runs a bounded batch of its tasks in one go: a serial queue costs one hand-off per burst,
+  // not one per task. An idle lane stays for reuse, buffers and all, until idle lanes are many.
   struct Lane {
     std::shared_ptr<detail::QueueState> queue;
-    std::deque<Entry> pending;
+    detail::Fifo<Entry> pending;
+    size_t exclusivePending = 0;  // entries of `pending` that run alone, sync callers included
     int running = 0;
     bool exclusiveRunning = false;
-  };
-  struct Job {
-    std::shared_ptr<detail::QueueState> queue;
-    Task task;
-    bool exclusive = false;
+    bool queued = false;  // waiting in ready_
+    bool idle = false;    // nothing pending or running; swept once idle lanes are many
   };
   struct Loop {
     std::shared_ptr<detail::QueueState> queue;
-    std::deque<Job> jobs;
     bool stopRequested = false;
+    bool sleeping = false;
     std::condition_variable cv;
+  };
+  // Tasks taken from one lane, run outside the lock.
+  struct Batch {
+    Lane* lane = nullptr;
+    const detail::QueueState* queue = nullptr;
+    bool exclusive = false;
+    uint64_t epoch = 0;  // discardEpoch_ when taken: a later discard drops what has not started
+    std::vector<Task> tasks;
+    size_t ran = 0;
+  };
+  // Threads to wake once the lock is released.
+  struct Wake {
+    int workers = 0;
+    std::condition_variable* loop = nullptr;
+    bool handoff = false;
+    void add(const Wake& other);
   };
   using TimerKey = std::pair<Duration, uint64_t>;  // (deadline, order armed)
 
   struct Discarded {
     std::vector<Entry> entries;
-    std::vector<Job> jobs;
     std::vector<std::shared_ptr<detail::TimerState>> timers;
   };
 
+  std::unique_lock<std::mutex> lockState() const;
+  void signal(const Wake& wake);
   Lane& laneLocked(const std::shared_ptr<detail::QueueState>& queue);
+  Lane* findLaneLocked(const detail::QueueState* queue);
   Loop& loopLocked(const std::shared_ptr<detail::QueueState>& queue);
-  void postLocked(const std::shared_ptr<detail::QueueState>& queue, Task task, bool barrier);
-  void pumpLocked(Lane& lane);
-  void submitLocked(Job job);
-  void runJob(Job& job);
-  void finish(const detail::QueueState* queue, bool exclusive);
-  void finishLocked(const detail::QueueState* queue, bool exclusive);
+  Wake postLocked(const std::shared_ptr<detail::QueueState>& queue, Task task, bool barrier);
+  Wake pumpLocked(Lane& lane, bool selfAvailable);
+  Wake readyLocked(Lane& lane, bool selfAvailable);
+  bool recruitLocked(bool selfAvailable);
+  void claimLocked(Lane& lane, bool exclusive);
+  Wake takeLocked(Lane& lane, Batch& batch);
+  void runBatch(Batch& batch);
+  Wake finishBatchLocked(Batch& batch, std::vector<Task>& dropped);
+  Wake finishLocked(const detail::QueueState* queue, bool exclusive, bool selfAvailable);
+  void retireIfIdleLocked(Lane& lane);
+  void sweepIdleLanesLocked();
   void fireLocked(const std::shared_ptr<detail::TimerState>& timer, Duration now);
   Discarded takePendingLocked();
+  void spinForWork();
   void workerMain();
   void timerMain();
 
   mutable std::mutex mutex_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> discardEpoch_{0};
   std::unordered_map<const detail::QueueState*, Lane> lanes_;
+  size_t idleLanes_ = 0;
   std::unordered_map<const detail::QueueState*, Loop> loops_;
   std::condition_variable handoffCv_;
 
-  std::deque<Job> jobs_;
+  detail::Fifo<Lane*> ready_;
+  std::atomic<size_t> readyCount_{0};  // ready_.size(), for spinning workers to watch unlocked
   std::vector<std::thread> workers_;
-  size_t idle_ = 0;
+  size_t starting_ = 0;  // workers started that have not looked for work yet
+  size_t spinning_ = 0;  // workers looking for work before they park
+  size_t sleepers_ = 0;  // parked workers not yet asked to wake
+  size_t wakeups_ = 0;   // wake-ups asked for and not yet taken
   std::condition_variable workCv_;
 
   std::map<TimerKey, std::shared_ptr<detail::TimerState>> timers_;

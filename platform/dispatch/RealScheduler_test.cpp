@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/dispatch/SchedulerFixture.h"
 
@@ -68,6 +69,109 @@ TEST(RealSchedulerTest, ShutdownStopsTheThreadsAndIgnoresLaterWork) {
   real->shutdown();  // idempotent
   Scheduler::uninstall();
   EXPECT_FALSE(ranAfter);
+}
+
+// Busy for `d` of real time without giving up the thread, as a short CPU-bound task is.
+void spinFor(std::chrono::microseconds d) {
+  const auto until = std::chrono::steady_clock::now() + d;
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+TEST(RealSchedulerTest, SerialQueuesKeepEachProducersOrderUnderManyProducers) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  constexpr int kProducers = 4, kQueues = 3, kPosts = 3000;
+  std::vector<Queue> queues;
+  for (int q = 0; q < kQueues; ++q) queues.push_back(Queue::serial("com.orvane.test.stress"));
+  // Touched only by the queue's own tasks, so a plain vector proves one-at-a-time as well.
+  std::vector<std::vector<int>> last(kQueues, std::vector<int>(kProducers, -1));
+  std::vector<std::atomic<int>> inside(kQueues);
+  std::atomic<int> disorder{0}, overlap{0}, ran{0};
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p) {
+    producers.emplace_back([&, p] {
+      for (int i = 0; i < kPosts; ++i) {
+        for (int q = 0; q < kQueues; ++q) {
+          queues[q].async([&, p, q, i] {
+            if (++inside[q] != 1) ++overlap;
+            if (last[q][p] != i - 1) ++disorder;
+            last[q][p] = i;
+            ++ran;
+            --inside[q];
+          });
+        }
+        // A sync now and then waits for everything this producer posted before it.
+        if (i % 700 == 0) {
+          queues[p % kQueues].sync([&] {
+            if (last[p % kQueues][p] != i) ++disorder;
+          });
+        }
+      }
+    });
+  }
+  for (auto& producer : producers) producer.join();
+  for (auto& queue : queues) queue.sync([] {});
+  EXPECT_EQ(ran, kProducers * kQueues * kPosts);
+  EXPECT_EQ(disorder, 0);
+  EXPECT_EQ(overlap, 0);
+}
+
+TEST(RealSchedulerTest, BurstLongerThanOneTurnRunsInOrderBeforeALaterSync) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  auto busy = Queue::serial("com.orvane.test.busy");
+  constexpr int kTasks = 300;  // about 3 ms of work: a worker takes several turns at the queue
+  std::vector<int> order;      // touched only by the queue's tasks
+  for (int i = 0; i < kTasks; ++i) {
+    busy.async([&, i] {
+      spinFor(std::chrono::microseconds(10));
+      order.push_back(i);
+    });
+  }
+  busy.sync([&] { order.push_back(kTasks); });
+  std::vector<int> expected;
+  for (int i = 0; i <= kTasks; ++i) expected.push_back(i);
+  EXPECT_EQ(order, expected);
+}
+
+TEST(RealSchedulerTest, QueuesWhoseHandlesAreGoneStillRunTheirTasks) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  constexpr int kQueues = 500;  // far more than the scheduler keeps for reuse
+  Group group;
+  std::atomic<int> ran{0};
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kQueues; ++i) {
+      group.async(Queue::serial("com.orvane.test.shortlived"), [&] { ++ran; });
+    }
+    ASSERT_TRUE(group.wait(seconds(10)));
+  }
+  EXPECT_EQ(ran, 2 * kQueues);
+}
+
+TEST(RealSchedulerTest, MainRunLoopWakesForAPostFromAWorker) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  std::atomic<bool> ranOnMain{false}, watchdogFired{false};
+  Semaphore finished;
+  // Nothing else is scheduled on the main queue: only the post itself can wake the loop.
+  globalQueue().after(milliseconds(20), [&] {
+    mainQueue().async([&] {
+      ranOnMain = isMainThread();
+      RunLoop::main().stop();
+    });
+  });
+  std::thread watchdog([&] {
+    if (!finished.wait(seconds(5))) {
+      watchdogFired = true;
+      RunLoop::main().stop();
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  RunLoop::main().run();
+  const auto took = std::chrono::steady_clock::now() - start;
+  finished.signal();
+  watchdog.join();
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_FALSE(watchdogFired);
+  EXPECT_LT(took, seconds(2));
 }
 
 }  // namespace

@@ -23,11 +23,13 @@ class SemaphoreState : public Waitable {
 Semaphore::Semaphore(long value) : state_(std::make_shared<detail::SemaphoreState>(value)) {}
 
 void Semaphore::signal() const {
+  // The waiter may return and destroy this handle as soon as the count is raised.
+  auto state = state_;
   {
-    std::lock_guard lock(state_->mutex);
-    ++state_->count;
+    std::lock_guard lock(state->mutex);
+    ++state->count;
   }
-  state_->notifyWaiters();
+  state->notifyWaiters();
 }
 
 bool Semaphore::wait(std::chrono::nanoseconds timeout) const {
