@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/Json.h"
@@ -15,6 +16,9 @@ struct OVThinkingManagerByName {
   // One event with its property dictionary; runs on the caller's thread.
   virtual void thinkingTrackEventWithKey(
       const std::string& key, const Json& properties) = 0;  // thinkingTrackEventWithKey:properties:
+
+  // The ThinkingData SDK's distinct id; none while the SDK cannot give one.
+  virtual std::optional<std::string> getDistinctId() const { return std::nullopt; }
 };
 
 }  // namespace orvane

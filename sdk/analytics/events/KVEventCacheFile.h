@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Json.h"
+
+namespace orvane {
+
+// The events cache file: one JSON array of the events not yet acknowledged (in flight, then
+// pending), laid out one element per line so that queuing an event costs one small write:
+//
+//   [
+//   {"eventName":"app_start",…},
+//   {"eventName":"level_win",…}
+//   ]
+//
+// append() writes ",\n<element>\n]" over the closing "\n]" in place: its cost depends on the
+// element alone, never on the length of the queue. Every other change (removing acknowledged
+// events, changing queued ones) replaces the file atomically (temporary file, then rename).
+//
+// A kill in the middle of an append leaves the old elements followed by a prefix of the new
+// bytes. Such a file is no longer valid JSON; load() then reads it line by line and keeps every
+// complete element (compact JSON never holds a raw line break, and no proper prefix of an object
+// is itself an object), drops the torn tail and writes the recovered array back. A kill during a
+// replacement leaves the old or the new file. A file that is not an array at all is moved aside.
+//
+// Not thread-safe: the pipeline uses it on its state queue only.
+class KVEventCacheFile {
+ public:
+  enum class LoadStatus { Missing, Intact, Recovered, Corrupt, Unreadable };
+  struct LoadResult {
+    LoadStatus status = LoadStatus::Missing;
+    std::vector<Json> elements;                    // in file order
+    size_t droppedLines = 0;                       // Recovered: lines that held no complete element
+    std::string reason;                            // Corrupt / Unreadable: why
+    std::optional<std::filesystem::path> movedTo;  // Corrupt: where the file now lies
+  };
+
+  explicit KVEventCacheFile(std::filesystem::path path);
+
+  const std::filesystem::path& path() const { return path_; }
+  bool exists() const;
+
+  // Reads the file and brings it to the layout above, so appends may follow.
+  LoadResult load();
+
+  // Adds one element at the end; falls back to a full replacement when the file is not known to
+  // hold exactly `expectedCount` elements in this layout. Empty `error` on success.
+  bool append(const Json& element, size_t expectedCount, std::string& error);
+  // Replaces the whole file; an empty list removes it.
+  bool replace(const std::vector<Json>& elements, std::string& error);
+  bool remove(std::string& error);
+
+  // One element as it is written: compact, invalid UTF-8 replaced.
+  static std::string line(const Json& element);
+
+ private:
+  bool writeAll(const std::string& text, size_t count, std::string& error);
+  void forget() { known_ = false; }
+
+  std::filesystem::path path_;
+  // What this process last wrote: the element count and the file's size. Appends trust them only
+  // while the file on disk still has that size.
+  bool known_ = false;
+  size_t count_ = 0;
+  uint64_t size_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,153 @@
+#include "sdk/analytics/events/KVEventPayload.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/base/Clock.h"
+#include "platform/base/UUID.h"
+#include "sdk/analytics/events/KVEventReportConfig.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kReservedKeys = {
+    "eventName",  "eventUuid",      "eventTime", "event_name",    "event_uuid",
+    "event_time", "duration",       "levelTime", "levelProgress", "adUnitId",
+    "level_time", "level_progress", "ad_unit_id"};
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kWireKeys = {{
+    {"ad_network", "adNetwork"},
+    {"ad_revenue", "adRevenue"},
+    {"ad_scene", "adScene"},
+    {"ad_unit_id", "adUnitId"},
+    {"auction_id", "auctionId"},
+    {"level_id", "levelId"},
+    {"level_progress", "levelProgress"},
+    {"level_time", "levelTime"},
+    {"storage_time", "storageTime"},
+}};
+
+const Json* member(const Json& dictionary, const char* key) {
+  if (!dictionary.is_object()) return nullptr;
+  auto found = dictionary.find(key);
+  return found == dictionary.end() || found->is_null() ? nullptr : &*found;
+}
+
+std::optional<int64_t> integerMember(const Json& dictionary, const char* key) {
+  const Json* value = member(dictionary, key);
+  return value ? event_detail::integerValue(*value) : std::nullopt;
+}
+
+std::optional<int64_t> integerMember(const Json& dictionary, const char* first,
+                                     const char* second) {
+  if (auto value = integerMember(dictionary, first)) return value;
+  return integerMember(dictionary, second);
+}
+
+std::optional<std::string> nonEmptyString(const Json& dictionary, const char* first,
+                                          const char* second) {
+  for (const char* key : {first, second}) {
+    const Json* value = member(dictionary, key);
+    if (value && value->is_string() && !value->get<std::string>().empty()) {
+      return value->get<std::string>();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool KVEventPayload::isReservedKey(std::string_view key) {
+  return std::find(kReservedKeys.begin(), kReservedKeys.end(), key) != kReservedKeys.end();
+}
+
+std::string KVEventPayload::wireKeyForAttribute(const std::string& key) {
+  for (const auto& [from, to] : kWireKeys) {
+    if (key == from) return std::string(to);
+  }
+  return key;
+}
+
+std::optional<KVEventPayload> KVEventPayload::payloadWithName(const std::string& name,
+                                                              int64_t eventTime,
+                                                              const Json& attributes) {
+  if (name.empty()) return std::nullopt;
+  KVEventPayload payload;
+  payload.eventName = name;
+  payload.eventUUID = platform::UUID::make();
+  payload.eventTime = eventTime;
+  if (attributes.is_object()) {
+    payload.rawAttributes = attributes;
+    payload.duration = integerMember(attributes, "duration");
+    payload.levelTime = integerMember(attributes, "level_time", "levelTime");
+    payload.levelProgress = integerMember(attributes, "level_progress", "levelProgress");
+    payload.adUnitId = nonEmptyString(attributes, "ad_unit_id", "adUnitId");
+  }
+  return payload;
+}
+
+std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return std::nullopt;
+  KVEventPayload payload;
+  if (auto name = nonEmptyString(dictionary, "eventName", "event_name")) {
+    payload.eventName = *name;
+  } else {
+    return std::nullopt;
+  }
+  const Json* time = member(dictionary, "eventTime");
+  if (!dictionary.contains("eventTime")) time = member(dictionary, "event_time");
+  const std::optional<int64_t> eventTime = time ? event_detail::integerValue(*time) : std::nullopt;
+  payload.eventTime = eventTime && *eventTime > 0 ? *eventTime : platform::Clock::nowMillis();
+  payload.eventUUID =
+      nonEmptyString(dictionary, "eventUuid", "event_uuid").value_or(platform::UUID::make());
+  payload.duration = integerMember(dictionary, "duration");
+  payload.levelTime = integerMember(dictionary, "levelTime", "level_time");
+  payload.levelProgress = integerMember(dictionary, "levelProgress", "level_progress");
+  payload.adUnitId = nonEmptyString(dictionary, "adUnitId", "ad_unit_id");
+  Json raw = Json::object();
+  for (const auto& [key, value] : dictionary.items()) {
+    if (!isReservedKey(key)) raw[key] = value;
+  }
+  if (!raw.empty()) payload.rawAttributes = std::move(raw);
+  return payload;
+}
+
+Json KVEventPayload::toDictionary() const {
+  Json event = Json::object();
+  event["eventName"] = eventName;
+  event["eventUuid"] = eventUUID.empty() ? platform::UUID::make() : eventUUID;
+  event["eventTime"] = eventTime;
+  if (duration) event["duration"] = *duration;
+  if (levelTime) event["levelTime"] = *levelTime;
+  if (levelProgress) event["levelProgress"] = *levelProgress;
+  if (adUnitId && !adUnitId->empty()) event["adUnitId"] = *adUnitId;
+  if (rawAttributes.is_object()) {
+    for (const auto& [key, value] : rawAttributes.items()) {
+      if (value.is_null() || isReservedKey(key)) continue;
+      const std::string wireKey = wireKeyForAttribute(key);
+      if (!event.contains(wireKey)) event[wireKey] = value;
+    }
+  }
+  return event;
+}
+
+void KVEventPayload::mergeAdditionalAttributes(const Json& attributes, bool overrideExisting) {
+  if (!attributes.is_object() || attributes.empty()) return;
+  Json merged = rawAttributes.is_object() ? rawAttributes : Json::object();
+  for (const auto& [key, value] : attributes.items()) {
+    if (value.is_null() || isReservedKey(key)) continue;
+    if (overrideExisting || !merged.contains(key)) merged[key] = value;
+  }
+  rawAttributes = merged.empty() ? Json() : std::move(merged);
+}
+
+void KVEventPayload::removeAttributesForKeys(const std::vector<std::string>& keys) {
+  if (!rawAttributes.is_object()) return;
+  for (const std::string& key : keys) {
+    if (!key.empty()) rawAttributes.erase(key);
+  }
+  if (rawAttributes.empty()) rawAttributes = Json();
+}
+
+}  // namespace orvane

@@ -1,0 +1,1180 @@
+#include "sdk/analytics/events/KVEventReportManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/base/ClassRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DateFormat.h"
+#include "platform/base/Description.h"
+#include "platform/base/Locale.h"
+#include "platform/base/format.h"
+#include "platform/system/Bundle.h"
+#include "platform/system/Device.h"
+#include "platform/system/Files.h"
+#include "platform/system/UserDefaults.h"
+#include "sdk/analytics/events/KVEventReportService.h"
+#include "sdk/foundation/byname/OVThinkingManagerByName.h"
+#include "sdk/foundation/config/KVSDKStartupConfigManager.h"
+#include "sdk/foundation/config/OVConfigReader.h"
+#include "sdk/foundation/device/KVAPIManager.h"
+#include "sdk/foundation/device/KVDeviceInfoService.h"
+#include "sdk/foundation/device/KVIPGeographicManager.h"
+#include "sdk/foundation/device/KVKeychainUUIDManager.h"
+#include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/net/KVNetworkResponse.h"
+
+namespace orvane {
+
+namespace {
+
+using platform::dispatch::Queue;
+using platform::dispatch::Timer;
+
+constexpr KVLogTag kTag = KVLogTagGeneral;
+constexpr KVLogTag kNetworkTag = KVLogTagNetwork;
+
+const char* yesNo(bool value) { return value ? "YES" : "NO"; }
+
+int64_t nowMillis() { return platform::Clock::nowMillis(); }
+
+// "{事件名: a, 属性: {...}}, {事件名: b, 属性: {...}}"
+std::string describeEvents(const std::vector<KVEventPayload>& events, bool withAttributes) {
+  std::string text;
+  for (const KVEventPayload& event : events) {
+    if (withAttributes) {
+      text += format("{事件名: %@, 属性: %@}, ", event.eventName,
+                     event.rawAttributes.is_null() ? Json::object() : event.rawAttributes);
+    } else {
+      text += format("{事件名: %@}, ", event.eventName);
+    }
+  }
+  if (text.size() >= 2) text.resize(text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
+// MARK: - Life cycle
+
+KVEventReportManager& KVEventReportManager::sharedManager() {
+  return *platform::Singletons::get<KVEventReportManager>();
+}
+
+KVEventReportManager::KVEventReportManager() : stateQueue_(Queue::serial(kQueueLabel)) {
+  iosUUID_ = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
+  applyConfigLocked(defaultConfig());
+  cachedInstallTracked_ =
+      platform::UserDefaults::standardUserDefaults().boolForKey(kInstallTrackedKey);
+  eventsCacheFilePath_ = defaultEventsCacheFilePath();
+  cacheFile_ = std::make_unique<KVEventCacheFile>(eventsCacheFilePath_);
+}
+
+KVEventReportManager::~KVEventReportManager() = default;
+
+void KVEventReportManager::didCreate() {
+  // Restored events go first on the state queue, ahead of anything a producer queues.
+  async([](KVEventReportManager& self) { self.loadCachedEventsFromDiskLocked(); });
+  KVLogUtils::info(kTag, "[EventReport] 默认配置加载完成 - immediate=%lu period=%ld batch=%ld",
+                   immediateEventNameSet_.size(), effectivePeriodSecondsLocked(),
+                   effectiveBatchSizeLocked());
+  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+  platform::dispatch::globalQueue().async([weak] {
+    if (auto self = weak.lock()) self->updateCountryFromIP();
+  });
+}
+
+void KVEventReportManager::async(std::function<void(KVEventReportManager&)> work) {
+  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+  stateQueue_.async([weak, work = std::move(work)] {
+    if (auto self = weak.lock()) work(*self);
+  });
+}
+
+// MARK: - Configuration
+
+KVEventReportConfig KVEventReportManager::defaultConfig() {
+  static const Json kDefault = {
+      {"batchSize", kDefaultBatchSize},
+      {"periodSeconds", kDefaultPeriodSeconds},
+      {"immediateEventNames",
+       {"sdk_init", "app_start", "app_session", "app_install", "app_login", "app_end",
+        "level_start", "level_win", "level_lose"}}};
+  if (auto config = KVEventReportConfig::configFromDictionary(kDefault)) return *config;
+  return KVEventReportConfig(std::vector<std::string>(kDefault["immediateEventNames"]),
+                             kDefaultPeriodSeconds, kDefaultBatchSize);
+}
+
+void KVEventReportManager::applyConfigLocked(KVEventReportConfig config) {
+  configStorage_ = std::move(config);
+  immediateEventNameSet_ = std::set<std::string>(configStorage_.immediateEventNames.begin(),
+                                                 configStorage_.immediateEventNames.end());
+  immediateEventNameSet_.insert("app_session");
+}
+
+int64_t KVEventReportManager::effectiveBatchSizeLocked() const {
+  return configStorage_.batchSize < 1 ? kDefaultBatchSize : configStorage_.batchSize;
+}
+
+int64_t KVEventReportManager::effectivePeriodSecondsLocked() const {
+  return configStorage_.periodSeconds < 1 ? kDefaultPeriodSeconds : configStorage_.periodSeconds;
+}
+
+KVEventReportConfig KVEventReportManager::currentConfig() const {
+  KVEventReportConfig config;
+  stateQueue_.sync([&] { config = configStorage_; });
+  return config;
+}
+
+std::optional<std::string> KVEventReportManager::traceId() const {
+  std::optional<std::string> value;
+  stateQueue_.sync([&] { value = traceIdStorage_; });
+  return value;
+}
+
+std::optional<int64_t> KVEventReportManager::lastUpdateDate() const {
+  std::optional<int64_t> value;
+  stateQueue_.sync([&] { value = lastUpdateStorage_; });
+  return value;
+}
+
+std::vector<std::string> KVEventReportManager::immediateEventNames() const {
+  std::vector<std::string> names = currentConfig().immediateEventNames;
+  if (std::find(names.begin(), names.end(), "app_session") == names.end()) {
+    names.push_back("app_session");
+  }
+  return names;
+}
+
+int64_t KVEventReportManager::preferredPeriodSeconds() const {
+  return currentConfig().periodSeconds;
+}
+
+int64_t KVEventReportManager::preferredBatchSize() const { return currentConfig().batchSize; }
+
+bool KVEventReportManager::shouldUploadImmediatelyForEvent(const std::string& name) const {
+  if (name.empty()) return false;
+  bool immediate = false;
+  stateQueue_.sync([&] { immediate = immediateEventNameSet_.count(name) > 0; });
+  return immediate;
+}
+
+void KVEventReportManager::updateWithInitResponse(
+    const std::optional<KVEventInitResponse>& response) {
+  if (!response || !response->isSuccess()) {
+    KVLogUtils::warning(kTag, "[EventReport] 收到无效的初始化响应，code=%ld message=%@",
+                        response ? response->code : 0,
+                        response ? Json(response->message) : Json(nullptr));
+    return;
+  }
+  if (!response->data || !response->data->reportConfig) {
+    KVLogUtils::warning(kTag, "[EventReport] 初始化响应缺少reportConfig，traceId=%@",
+                        response->data ? response->data->traceId : std::nullopt);
+    return;
+  }
+  const KVEventReportConfig config = *response->data->reportConfig;
+  const std::optional<std::string> trace = response->data->traceId;
+  async([config, trace](KVEventReportManager& self) {
+    self.applyConfigLocked(config);
+    self.traceIdStorage_ = trace;
+    self.lastUpdateStorage_ = nowMillis();
+    self.eventInitReady_ = true;
+    self.restartFlushTimerLocked();
+    self.flushPendingEventsLocked(true);
+  });
+  std::set<std::string> names(config.immediateEventNames.begin(), config.immediateEventNames.end());
+  names.insert("app_session");
+  KVLogUtils::info(kTag, "[EventReport] 初始化配置更新成功 - immediate=%lu period=%ld batch=%ld",
+                   names.size(),
+                   config.periodSeconds < 1 ? kDefaultPeriodSeconds : config.periodSeconds,
+                   config.batchSize < 1 ? kDefaultBatchSize : config.batchSize);
+}
+
+void KVEventReportManager::reset() {
+  async([](KVEventReportManager& self) {
+    self.applyConfigLocked(defaultConfig());
+    self.traceIdStorage_.reset();
+    self.lastUpdateStorage_.reset();
+    self.eventInitReady_ = false;
+    self.lastAppSessionHeartbeatTimestamp_ = 0;
+    self.pendingEvents_.clear();
+    self.inflightEvents_.clear();
+    self.stopFlushTimerLocked();
+    self.appSessionHeartbeatTimer_.cancel();
+    self.appSessionHeartbeatTimer_ = Timer();
+    self.isFlushing_ = false;
+    ++self.inflightBatch_;  // an answer still on its way belongs to no batch now
+    self.cacheDirty_ = true;
+    self.persistEventsLocked();
+    KVLogUtils::info(kTag, "[EventReport] 配置已重置");
+  });
+}
+
+KVEventReportManager::Snapshot KVEventReportManager::snapshot() const {
+  Snapshot snapshot;
+  stateQueue_.sync([&] {
+    snapshot.pending.assign(pendingEvents_.begin(), pendingEvents_.end());
+    snapshot.inflight = inflightEvents_;
+    snapshot.isFlushing = isFlushing_;
+    snapshot.eventInitReady = eventInitReady_;
+    snapshot.flushTimerActive = flushTimer_.isActive();
+    snapshot.heartbeatActive = appSessionHeartbeatTimer_.isActive();
+    snapshot.lastServerTime = lastServerTime_;
+    snapshot.userUUID = userUUID_;
+    snapshot.adjustId = adjustId_;
+    snapshot.cachedCountry = cachedCountry_;
+  });
+  return snapshot;
+}
+
+// MARK: - Readiness, enqueue and flush
+
+bool KVEventReportManager::canBuildRequestLocked() {
+  if (pendingEvents_.empty()) return false;
+  if (KVAPIManager::sharedManager().isRefreshingLoginToken()) return false;
+  if (!eventInitReady_) return false;
+  if (!userUUID_.empty()) return true;
+  const std::optional<std::string> stored = KVAPIManager::sharedManager().getCurrentUserUUID();
+  if (!stored || stored->empty()) return false;
+  userUUID_ = *stored;
+  return true;
+}
+
+void KVEventReportManager::enqueuePayloadLocked(KVEventPayload payload, const Json& snapshot) {
+  if (!snapshot.is_object() || snapshot.empty()) {
+    const Json resolved = resolvedCommonPropertiesLocked();
+    if (!resolved.empty()) payload.mergeAdditionalAttributes(resolved, false);
+  }
+  const std::string name = payload.eventName;
+  pendingEvents_.push_back(std::move(payload));
+  KVLogUtils::info(
+      kTag, "[EventReport] 事件入库完成 - 事件名: %@, 属性: %@, 当前pending队列数量: %lu", name,
+      pendingEvents_.back().rawAttributes.is_null() ? Json::object()
+                                                    : pendingEvents_.back().rawAttributes,
+      pendingEvents_.size());
+  persistAppendedLocked();
+
+  const bool immediate = immediateEventNameSet_.count(name) > 0;
+  const bool full = static_cast<int64_t>(pendingEvents_.size()) >= effectiveBatchSizeLocked();
+  if ((immediate || full) && canBuildRequestLocked()) {
+    flushPendingEventsLocked(true);
+  } else {
+    startFlushTimerLocked();
+  }
+}
+
+void KVEventReportManager::flushPendingEvents() {
+  async([](KVEventReportManager& self) { self.flushPendingEventsLocked(true); });
+}
+
+void KVEventReportManager::flushPendingEventsLocked(bool force) {
+  if (isFlushing_) return;  // the batch in flight continues the work when it ends
+  if (!canBuildRequestLocked()) {
+    KVLogUtils::info(kTag,
+                     "[EventReport] flush跳过 - force=%@ pending=%lu initReady=%@ "
+                     "refreshingToken=%@ userUUID=%@ adjustId=%@",
+                     yesNo(force), pendingEvents_.size(), yesNo(eventInitReady_),
+                     yesNo(KVAPIManager::sharedManager().isRefreshingLoginToken()),
+                     yesNo(!currentUUIDLocked().empty()), yesNo(!adjustId_.empty()));
+    return;
+  }
+  const size_t count =
+      force ? pendingEvents_.size()
+            : std::min(pendingEvents_.size(), static_cast<size_t>(effectiveBatchSizeLocked()));
+  if (count == 0) return;
+  inflightEvents_.assign(std::make_move_iterator(pendingEvents_.begin()),
+                         std::make_move_iterator(pendingEvents_.begin() + count));
+  pendingEvents_.erase(pendingEvents_.begin(), pendingEvents_.begin() + count);
+  isFlushing_ = true;
+  ++inflightBatch_;
+  // In flight then pending: the file's order is unchanged by the move.
+  if (cacheDirty_) persistEventsLocked();
+  sendEventsBatchLocked();
+}
+
+void KVEventReportManager::sendEventsBatchLocked() {
+  const Json common = resolvedCommonPropertiesLocked();
+  if (!common.empty()) {
+    bool changed = false;
+    for (KVEventPayload& event : inflightEvents_) {
+      const Json before = event.rawAttributes;
+      event.mergeAdditionalAttributes(common, true);
+      changed = changed || event.rawAttributes != before;
+    }
+    if (changed) {
+      cacheDirty_ = true;
+      persistEventsLocked();
+    }
+  }
+
+  const uint64_t batch = inflightBatch_;
+  std::optional<KVEventAddRequest> request = buildRequestWithEvents(inflightEvents_);
+  if (!request) {
+    async([batch](KVEventReportManager& self) { self.batchFailedLocked(batch, 0); });
+    return;
+  }
+  KVLogUtils::info(kNetworkTag, "[EventReport] 事件准备上报 - 数量: %lu, 事件详情: %@",
+                   inflightEvents_.size(), describeEvents(inflightEvents_, true));
+
+  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+  const size_t count = inflightEvents_.size();
+  const std::string names = describeEvents(inflightEvents_, false);
+  auto succeeded = [weak, batch, count, names](const KVEventAddResponse& response) {
+    KVLogUtils::info(kNetworkTag,
+                     "[EventReport] 事件上报成功 - 数量: %lu, 事件列表: %@, traceId: %@", count,
+                     names, response.traceId);
+    if (auto self = weak.lock()) {
+      self->async([batch](KVEventReportManager& manager) { manager.batchSucceededLocked(batch); });
+    }
+  };
+  auto failed = [weak, batch, count, names](const Error& error) {
+    KVLogUtils::error(kNetworkTag, "[EventReport] 事件上报失败 - 数量: %lu, 事件列表: %@, 错误: %@",
+                      count, names, error.localizedDescription());
+    const int64_t code = error.code;
+    if (auto self = weak.lock()) {
+      self->async(
+          [batch, code](KVEventReportManager& manager) { manager.batchFailedLocked(batch, code); });
+    }
+  };
+  KVEventReportService::sharedService().reportEventsWithRequest(request, std::move(succeeded),
+                                                                std::move(failed));
+}
+
+void KVEventReportManager::batchSucceededLocked(uint64_t batch) {
+  if (!isFlushing_ || batch != inflightBatch_) {
+    KVLogUtils::warning(kTag, "[EventReport] 忽略非当前批次的上报结果 batch=%llu", batch);
+    return;
+  }
+  isFlushing_ = false;
+  lastUpdateStorage_ = nowMillis();
+  inflightEvents_.clear();
+  cacheDirty_ = true;
+  persistEventsLocked();
+  if (!pendingEvents_.empty()) {
+    flushPendingEventsLocked(false);
+  } else {
+    stopFlushTimerLocked();
+  }
+}
+
+void KVEventReportManager::batchFailedLocked(uint64_t batch, int64_t code) {
+  if (!isFlushing_ || batch != inflightBatch_) {
+    KVLogUtils::warning(kTag, "[EventReport] 忽略非当前批次的上报结果 batch=%llu", batch);
+    return;
+  }
+  restoreEventsLocked();
+  isFlushing_ = false;
+  if (code == 401) {
+    // Gives the silent re-login time to bring a new token.
+    delayedTimerStart_.cancel();
+    std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+    delayedTimerStart_ = stateQueue_.after(std::chrono::seconds(5), [weak] {
+      if (auto self = weak.lock()) self->startFlushTimerLocked();
+    });
+  } else {
+    startFlushTimerLocked();
+  }
+}
+
+void KVEventReportManager::restoreEventsLocked() {
+  pendingEvents_.insert(pendingEvents_.begin(), std::make_move_iterator(inflightEvents_.begin()),
+                        std::make_move_iterator(inflightEvents_.end()));
+  inflightEvents_.clear();
+  // Back at the head in their order: the file already shows this sequence.
+  if (cacheDirty_) persistEventsLocked();
+}
+
+void KVEventReportManager::startFlushTimerLocked() {
+  if (flushTimer_.isActive()) return;
+  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+  flushTimer_ = Timer::repeating(
+      platform::dispatch::globalQueue(platform::dispatch::Priority::Background),
+      std::chrono::seconds(effectivePeriodSecondsLocked()),
+      [weak] {
+        if (auto self = weak.lock()) self->flushPendingEvents();
+      },
+      std::chrono::seconds(1));
+}
+
+void KVEventReportManager::stopFlushTimerLocked() {
+  flushTimer_.cancel();
+  flushTimer_ = Timer();
+  delayedTimerStart_.cancel();
+}
+
+void KVEventReportManager::restartFlushTimerLocked() {
+  stopFlushTimerLocked();
+  startFlushTimerLocked();
+}
+
+// MARK: - Cache file
+
+std::string KVEventReportManager::defaultEventsCacheFilePath() {
+  std::filesystem::path base = platform::Files::cachesDirectory();
+  if (base.empty()) base = platform::Files::temporaryDirectory();
+  if (base.empty()) return {};
+  const std::filesystem::path directory = base / kCacheDirectoryName;
+  std::error_code failure;
+  std::filesystem::create_directories(directory, failure);
+  if (failure) {
+    KVLogUtils::error(kTag, "[EventReport] 创建事件缓存目录失败: %@", failure.message());
+  }
+  return (directory / kCacheFileName).string();
+}
+
+std::vector<Json> KVEventReportManager::allCachedEventsLocked() const {
+  std::vector<Json> all;
+  all.reserve(inflightEvents_.size() + pendingEvents_.size());
+  for (const KVEventPayload& event : inflightEvents_) all.push_back(event.toDictionary());
+  for (const KVEventPayload& event : pendingEvents_) all.push_back(event.toDictionary());
+  return all;
+}
+
+void KVEventReportManager::persistAppendedLocked() {
+  if (eventsCacheFilePath_.empty()) return;
+  const size_t total = inflightEvents_.size() + pendingEvents_.size();
+  std::string error;
+  if (!cacheDirty_ && cacheFile_->append(pendingEvents_.back().toDictionary(), total - 1, error)) {
+    KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", total);
+    return;
+  }
+  cacheDirty_ = true;
+  persistEventsLocked();
+}
+
+void KVEventReportManager::persistEventsLocked() {
+  if (eventsCacheFilePath_.empty()) return;
+  std::string error;
+  if (inflightEvents_.empty() && pendingEvents_.empty()) {
+    const bool existed = cacheFile_->exists();
+    if (cacheFile_->remove(error)) {
+      cacheDirty_ = false;
+      if (existed) KVLogUtils::info(kTag, "[EventReport] 事件缓存文件已清空");
+    } else {
+      KVLogUtils::warning(kTag, "[EventReport] 删除事件缓存文件失败: %@", error);
+    }
+    return;
+  }
+  const std::vector<Json> all = allCachedEventsLocked();
+  if (cacheFile_->replace(all, error)) {
+    cacheDirty_ = false;
+    KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", all.size());
+  } else {
+    // The queue in memory stays authoritative; the next change writes the whole file again.
+    cacheDirty_ = true;
+    KVLogUtils::error(kTag, "[EventReport] 事件缓存写入失败: %@", eventsCacheFilePath_);
+  }
+}
+
+void KVEventReportManager::loadCachedEventsFromDiskLocked() {
+  if (eventsCacheFilePath_.empty()) {
+    KVLogUtils::info(kTag, "[EventReport] 本地事件缓存为空");
+    return;
+  }
+  KVEventCacheFile::LoadResult result = cacheFile_->load();
+  using Status = KVEventCacheFile::LoadStatus;
+  if (result.status == Status::Corrupt || result.status == Status::Unreadable) {
+    KVLogUtils::warning(kTag, "[EventReport] 读取事件缓存失败: %@", result.reason);
+    if (result.movedTo) {
+      KVLogUtils::warning(kTag, "[EventReport] 损坏的事件缓存已移至: %@", result.movedTo->string());
+    }
+  } else if (result.status == Status::Recovered) {
+    KVLogUtils::warning(kTag, "[EventReport] 事件缓存文件不完整，已恢复 %lu 条事件，丢弃 %lu 行",
+                        result.elements.size(), result.droppedLines);
+  }
+  std::vector<KVEventPayload> restored;
+  for (const Json& element : result.elements) {
+    if (auto payload = KVEventPayload::payloadFromDictionary(element)) {
+      restored.push_back(std::move(*payload));
+    }
+  }
+  // Elements that are not events stay out of the queue; the next write drops them from the file.
+  cacheDirty_ = cacheDirty_ || restored.size() != result.elements.size() ||
+                result.status == Status::Unreadable;
+  if (restored.empty()) {
+    KVLogUtils::info(kTag, "[EventReport] 本地事件缓存为空");
+    return;
+  }
+  for (KVEventPayload& payload : restored) pendingEvents_.push_back(std::move(payload));
+  KVLogUtils::info(kTag, "[EventReport] 从本地缓存恢复 %lu 条事件", restored.size());
+}
+
+// MARK: - Producers
+
+void KVEventReportManager::trackEventWithName(const std::string& name, const Json& attributes) {
+  if (name.empty()) return;
+  async([name, attributes](KVEventReportManager& self) {
+    self.trackEventLockedWithName(name, attributes);
+  });
+}
+
+void KVEventReportManager::trackEventLockedWithName(const std::string& name,
+                                                    const Json& attributes) {
+  if (name.empty()) return;
+  const Json snapshot = resolvedCommonPropertiesLocked();
+  Json merged = snapshot;
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  if (auto deviceUuid = defaults.stringForKey("loginDeviceUuid");
+      deviceUuid && !deviceUuid->empty()) {
+    merged["deviceUuid"] = *deviceUuid;
+  }
+  if (auto openId = defaults.stringForKey("loginOpenId"); openId && !openId->empty()) {
+    merged["openId"] = *openId;
+  }
+  if (attributes.is_object()) {
+    for (const auto& [key, value] : attributes.items()) merged[key] = value;
+  }
+  const int64_t now = nowMillis();
+  if (!merged.contains("storage_time")) merged["storage_time"] = now;
+  KVLogUtils::info(kTag, "[EventReport] 事件准备入库 - 事件名: %@, 属性: %@", name, merged);
+
+  int64_t eventTime = now;
+  for (const char* key : {"event_time", "eventTime"}) {
+    auto found = merged.find(key);
+    if (found == merged.end()) continue;
+    if (auto value = event_detail::integerValue(*found); value && *value > 0) {
+      eventTime = *value;
+      break;
+    }
+  }
+  if (auto payload = KVEventPayload::payloadWithName(name, eventTime, merged)) {
+    enqueuePayloadLocked(std::move(*payload), snapshot);
+  }
+}
+
+void KVEventReportManager::updateUserInfoWithUUID(const std::string& uuid,
+                                                  const Json& registerTimestamp,
+                                                  const std::string& iosUUID) {
+  if (uuid.empty()) return;
+  async([uuid, registerTimestamp, iosUUID](KVEventReportManager& self) {
+    self.userUUID_ = uuid;
+    if (registerTimestamp.is_string() && !registerTimestamp.get<std::string>().empty()) {
+      self.registerTimestamp_ = registerTimestamp.get<std::string>();
+    } else if (registerTimestamp.is_number()) {
+      self.registerTimestamp_ = description(registerTimestamp);
+    }
+    if (!iosUUID.empty()) self.iosUUID_ = iosUUID;
+    self.trackAppInstallIfNeededLocked();
+    self.trackAppLoginIfNeededLocked(nowMillis());
+    self.flushPendingEventsLocked(false);
+  });
+}
+
+void KVEventReportManager::updateAdjustId(const std::string& adjustId, const Json& attribution) {
+  if (adjustId.empty()) return;
+  async([adjustId, attribution](KVEventReportManager& self) {
+    self.adjustId_ = adjustId;
+    if (attribution.is_object()) self.attributionInfo_ = attribution;
+    self.flushPendingEventsLocked(true);
+  });
+}
+
+void KVEventReportManager::handleAppDidFinishLaunching() {
+  async([](KVEventReportManager& self) {
+    self.sessionStartTimestamp_ = nowMillis();
+    self.trackEventLockedWithName("app_start", {{"event_time", self.sessionStartTimestamp_}});
+  });
+}
+
+void KVEventReportManager::handleAppDidBecomeActive() {
+  async([](KVEventReportManager& self) {
+    const int64_t now = nowMillis();
+    self.sessionStartTimestamp_ = now;
+    self.stopAppSessionHeartbeatLocked();
+    self.lastAppSessionHeartbeatTimestamp_ = now;
+    self.startAppSessionHeartbeatLocked();
+    self.trackAppLoginIfNeededLocked(now);
+  });
+}
+
+void KVEventReportManager::handleAppDidEnterBackground() {
+  async([](KVEventReportManager& self) {
+    self.stopAppSessionHeartbeatLocked();
+    self.trackAppEndLocked();
+    self.flushPendingEventsLocked(true);
+  });
+}
+
+void KVEventReportManager::handleAppWillTerminate() { handleAppDidEnterBackground(); }
+
+void KVEventReportManager::startAppSessionHeartbeatLocked() {
+  if (appSessionHeartbeatTimer_.isActive() || sessionStartTimestamp_ < 1) return;
+  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+  appSessionHeartbeatTimer_ = Timer::repeating(
+      stateQueue_, std::chrono::seconds(kHeartbeatSeconds),
+      [weak] {
+        if (auto self = weak.lock()) self->appSessionHeartbeatFiredLocked();
+      },
+      std::chrono::seconds(1));
+}
+
+void KVEventReportManager::stopAppSessionHeartbeatLocked() {
+  appSessionHeartbeatTimer_.cancel();
+  appSessionHeartbeatTimer_ = Timer();
+  lastAppSessionHeartbeatTimestamp_ = 0;
+}
+
+void KVEventReportManager::appSessionHeartbeatFiredLocked() {
+  if (sessionStartTimestamp_ < 1) return;
+  const int64_t now = nowMillis();
+  const int64_t base = lastAppSessionHeartbeatTimestamp_ >= 1 ? lastAppSessionHeartbeatTimestamp_
+                                                              : sessionStartTimestamp_;
+  if (now - base < 1000) return;
+  trackEventLockedWithName("app_session", {{"event_time", now}, {"duration", (now - base) / 1000}});
+  lastAppSessionHeartbeatTimestamp_ = now;
+}
+
+void KVEventReportManager::trackAppEndLocked() {
+  if (sessionStartTimestamp_ < 1) return;
+  const int64_t now = nowMillis();
+  trackEventLockedWithName(
+      "app_end", {{"event_time", now},
+                  {"duration", std::max<int64_t>(0, now - sessionStartTimestamp_) / 1000}});
+  sessionStartTimestamp_ = 0;
+}
+
+void KVEventReportManager::trackAppInstallIfNeededLocked() {
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  if (!cachedInstallTracked_ && defaults.boolForKey(kInstallTrackedKey)) {
+    cachedInstallTracked_ = true;
+  }
+  if (cachedInstallTracked_ || userUUID_.empty()) return;
+  trackEventLockedWithName("app_install", {{"event_time", nowMillis()}});
+  cachedInstallTracked_ = true;
+  defaults.setBool(true, kInstallTrackedKey);
+  defaults.synchronize();
+}
+
+void KVEventReportManager::trackAppLoginIfNeededLocked(int64_t now) {
+  const std::string uuid = currentUUIDLocked();
+  if (uuid.empty()) return;
+  // The day in the device's zone, on the Gregorian calendar whatever the locale's own.
+  const platform::DateFormat dayFormat(
+      "yyyy-MM-dd", platform::Locale::current().timeZoneIdentifier(), "en_US_POSIX");
+  const std::string day = dayFormat.stringFromDate(now);
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  const std::string key = std::string(kLoginDatePrefix) + uuid;
+  if (defaults.stringForKey(key) == day) return;
+  defaults.setString(day, key);
+  defaults.synchronize();
+  Json attributes = {{"event_time", now}};
+  std::string deviceUuid = defaults.stringForKey("loginDeviceUuid").value_or("");
+  if (deviceUuid.empty()) deviceUuid = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
+  if (!deviceUuid.empty()) attributes["deviceUuid"] = deviceUuid;
+  if (auto openId = defaults.stringForKey("loginOpenId"); openId && !openId->empty()) {
+    attributes["openId"] = *openId;
+  }
+  trackEventLockedWithName("app_login", attributes);
+}
+
+void KVEventReportManager::trackLevelStart(int64_t level) {
+  async([level](KVEventReportManager& self) {
+    const int64_t now = nowMillis();
+    self.levelStartTimestamps_[format("%ld", level)] = now;
+    self.trackEventLockedWithName("level_start", {{"event_time", now}, {"level_id", level}});
+  });
+}
+
+void KVEventReportManager::trackLevelWin(int64_t level, int64_t progress) {
+  async([level, progress](KVEventReportManager& self) {
+    self.trackLevelResultLocked("level_win", level, progress, 100);
+  });
+}
+
+void KVEventReportManager::trackLevelLose(int64_t level, int64_t progress) {
+  async([level, progress](KVEventReportManager& self) {
+    self.trackLevelResultLocked("level_lose", level, progress, 0);
+  });
+}
+
+void KVEventReportManager::trackLevelResultLocked(const char* name, int64_t level, int64_t progress,
+                                                  int64_t defaultProgress) {
+  const int64_t now = nowMillis();
+  int64_t levelTime = 0;
+  if (auto found = levelStartTimestamps_.find(format("%ld", level));
+      found != levelStartTimestamps_.end()) {
+    if (found->second < now) levelTime = (now - found->second) / 1000;
+    levelStartTimestamps_.erase(found);
+  }
+  if (progress < 0) progress = defaultProgress;
+  progress = std::clamp<int64_t>(progress, 0, 100);
+  trackEventLockedWithName(name, {{"event_time", now},
+                                  {"level_id", level},
+                                  {"level_time", levelTime},
+                                  {"level_progress", progress}});
+}
+
+void KVEventReportManager::trackIAPRevenueWithOrderId(
+    const std::optional<std::string>& orderId, const std::optional<std::string>& orderPId,
+    const std::optional<std::string>& productType, const std::optional<std::string>& productId,
+    const std::optional<std::string>& productName, double productUSD, double revenueLocal,
+    const std::optional<std::string>& currency, double revenueUSD) {
+  Json attributes = {{"order_id", orderId.value_or("")},
+                     {"order_p_id", orderPId.value_or("")},
+                     {"product_type", productType.value_or("")},
+                     {"product_id", productId.value_or("")},
+                     {"product_usd", productUSD},
+                     {"revenue_local", revenueLocal},
+                     {"currency", currency.value_or("")},
+                     {"revenue_usd", revenueUSD}};
+  if (productName && !productName->empty()) attributes["product_name"] = *productName;
+  async([attributes](KVEventReportManager& self) {
+    Json event = {{"event_time", nowMillis()}};
+    event.update(attributes);
+    self.trackEventLockedWithName("iap_revenue", event);
+  });
+}
+
+void KVEventReportManager::trackAdEventWithName(const std::string& name,
+                                                const std::optional<std::string>& adScene,
+                                                const std::optional<std::string>& adUnitId,
+                                                const std::optional<std::string>& adNetwork,
+                                                double adRevenue,
+                                                const std::optional<std::string>& auctionId) {
+  if (name.empty()) return;
+  Json attributes = Json::object();
+  auto add = [&attributes](const char* key, const std::optional<std::string>& value) {
+    if (value && !value->empty()) attributes[key] = *value;
+  };
+  add("ad_scene", adScene);
+  add("ad_unit_id", adUnitId);
+  add("ad_network", adNetwork);
+  if (adRevenue > 0) attributes["ad_revenue"] = adRevenue;
+  add("auction_id", auctionId);
+  async([name, attributes](KVEventReportManager& self) {
+    Json event = {{"event_time", nowMillis()}};
+    event.update(attributes);
+    self.trackEventLockedWithName(name, event);
+  });
+}
+
+// MARK: - Server time
+
+std::optional<int64_t> KVEventReportManager::longLongFromHeaderValue(const Json& value) {
+  if (value.is_number()) {
+    auto integer = event_detail::integerValue(value);
+    if (integer && *integer > 0) return integer;
+    return std::nullopt;
+  }
+  if (!value.is_string()) return std::nullopt;
+  const std::string text = value.get<std::string>();
+  // The leading integer, as a text's longLongValue reads it.
+  size_t i = text.find_first_not_of(" \t\n\r");
+  if (i != std::string::npos) {
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    int64_t number = 0;
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+      const int digit = text[i++] - '0';
+      number = number > (INT64_MAX - digit) / 10 ? INT64_MAX : number * 10 + digit;
+    }
+    if (digits && !negative && number > 0) return number;
+  }
+  for (const char* pattern : {"EEE, dd MMM yyyy HH:mm:ss zzz", "EEE, dd-MMM-yyyy HH:mm:ss zzz"}) {
+    const platform::DateFormat date(pattern, "GMT", "en_US_POSIX");
+    if (auto millis = date.dateFromString(text)) return millis;
+  }
+  return std::nullopt;
+}
+
+void KVEventReportManager::updateServerTimeFromHeaders(const Json& headers) {
+  if (!headers.is_object() || headers.empty()) {
+    KVLogUtils::info(kTag, "[EventReport] 服务器时间更新:  headers 为空");
+    return;
+  }
+  static const std::set<std::string> kNames = {"server-time", "server_time",   "servertime",
+                                               "date",        "x-server-time", "x-server_time",
+                                               "x-servertime"};
+  for (const auto& [name, value] : headers.items()) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    if (!kNames.count(lower)) continue;
+    const std::optional<int64_t> millis = longLongFromHeaderValue(value);
+    if (!millis) continue;
+    const int64_t serverTime = *millis;
+    async([serverTime](KVEventReportManager& self) { self.lastServerTime_ = serverTime; });
+    KVLogUtils::info(kTag, "[EventReport] 服务器时间更新成功: %lld (来自 header: %@)", serverTime,
+                     name);
+    return;
+  }
+  KVLogUtils::info(kTag, "[EventReport] 服务器时间解析失败，headers: %@", headers);
+}
+
+// MARK: - Common properties
+
+void KVEventReportManager::setCommonProperties(const Json& properties) {
+  if (!properties.is_object()) return;
+  CommonProperties values;
+  for (const auto& [key, value] : properties.items()) values.emplace_back(key, value);
+  setCommonProperties(values);
+}
+
+void KVEventReportManager::setCommonProperties(const CommonProperties& properties) {
+  stateQueue_.sync([&] {
+    std::vector<std::string> removed;
+    for (const auto& [key, value] : properties) {
+      if (key.empty()) continue;
+      const bool none = std::holds_alternative<Json>(value) ? std::get<Json>(value).is_null()
+                                                            : !std::get<PropertyProvider>(value);
+      auto existing = std::find_if(commonPropertyPool_.begin(), commonPropertyPool_.end(),
+                                   [&key](const auto& entry) { return entry.first == key; });
+      if (none) {
+        if (existing != commonPropertyPool_.end()) commonPropertyPool_.erase(existing);
+        removed.push_back(key);
+      } else if (existing != commonPropertyPool_.end()) {
+        existing->second = value;
+      } else {
+        commonPropertyPool_.emplace_back(key, value);
+      }
+    }
+    if (!removed.empty()) removeKeysFromQueueLocked(removed);
+    mergeCommonPropertiesIntoQueueLocked();
+  });
+}
+
+void KVEventReportManager::removeCommonProperty(const std::string& key) {
+  if (key.empty()) return;
+  stateQueue_.sync([&] {
+    std::erase_if(commonPropertyPool_, [&key](const auto& entry) { return entry.first == key; });
+    commonProperties_.erase(key);
+    removeKeysFromQueueLocked({key});
+    cacheDirty_ = true;
+    persistEventsLocked();
+  });
+}
+
+void KVEventReportManager::clearCommonProperties() {
+  stateQueue_.sync([&] {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : commonProperties_.items()) keys.push_back(key);
+    commonPropertyPool_.clear();
+    commonProperties_ = Json::object();
+    removeKeysFromQueueLocked(keys);
+    cacheDirty_ = true;
+    persistEventsLocked();
+  });
+}
+
+void KVEventReportManager::removeKeysFromQueueLocked(const std::vector<std::string>& keys) {
+  for (KVEventPayload& event : inflightEvents_) event.removeAttributesForKeys(keys);
+  for (KVEventPayload& event : pendingEvents_) event.removeAttributesForKeys(keys);
+  cacheDirty_ = true;
+}
+
+void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
+  const Json resolved = resolvedCommonPropertiesLocked();
+  for (KVEventPayload& event : inflightEvents_) event.mergeAdditionalAttributes(resolved, true);
+  for (KVEventPayload& event : pendingEvents_) event.mergeAdditionalAttributes(resolved, true);
+  cacheDirty_ = true;
+  persistEventsLocked();
+}
+
+Json KVEventReportManager::resolvedPoolLocked() {
+  Json resolved = Json::object();
+  for (const auto& [key, value] : commonPropertyPool_) {
+    Json current;
+    if (std::holds_alternative<Json>(value)) {
+      current = std::get<Json>(value);
+    } else if (const auto& provider = std::get<PropertyProvider>(value)) {
+      // A caller's callback: whatever goes wrong in it stays out of the pipeline.
+      try {
+        current = provider();
+      } catch (...) {
+        current = nullptr;
+      }
+    }
+    if (current.is_null() || current.is_discarded()) continue;
+    resolved[key] = std::move(current);
+  }
+  return resolved;
+}
+
+Json KVEventReportManager::resolvedCommonPropertiesLocked() {
+  Json properties = systemCommonPropertiesLocked();
+  commonProperties_ = resolvedPoolLocked();
+  for (const auto& [key, value] : commonProperties_.items()) properties[key] = value;
+  return properties;
+}
+
+// MARK: - System properties and request fields
+
+namespace {
+
+std::string currentSDKType() {
+  return KVSDKStartupConfigManager::sharedManager().getSDKTypeConfiguration();
+}
+
+std::string currentSDKTypeDescription(const std::string& type) {
+  if (type == "IS&MAX") return "双聚合";
+  if (type == "MAX") return "单聚合-MAX";
+  return "单聚合-IS";
+}
+
+std::string currentAdSDKIdentifier(const std::string& type) {
+  return type.find("MAX") != std::string::npos ? "MAX" : "IS";
+}
+
+std::string infoString(std::string_view key) {
+  auto bundle = platform::Bundle::mainBundle();
+  if (!bundle) return {};
+  auto value = bundle->objectForInfoDictionaryKey(key);
+  return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+std::string bundleIdentifier() {
+  auto bundle = platform::Bundle::mainBundle();
+  return bundle ? bundle->bundleIdentifier().value_or("") : std::string();
+}
+
+std::string firstPreferredLanguage() {
+  const platform::Locale locale = platform::Locale::current();
+  const auto& languages = locale.preferredLanguages();
+  return languages.empty() ? std::string() : languages.front();
+}
+
+std::string systemName() {
+  std::string name = platform::Device::currentDevice().systemName();
+  return name.empty() ? "iOS" : name;
+}
+
+void setWhenNonEmpty(Json& properties, const char* key, const std::string& value) {
+  if (!value.empty()) properties[key] = value;
+}
+
+}  // namespace
+
+std::string KVEventReportManager::currentUUIDLocked() const {
+  if (!userUUID_.empty()) return userUUID_;
+  return KVAPIManager::sharedManager().getCurrentUserUUID().value_or("");
+}
+
+std::string KVEventReportManager::distinctIdFor(const std::string& uuid) const {
+  if (auto thinking =
+          platform::ClassRegistry::instance<OVThinkingManagerByName>("OVThinkingManager")) {
+    if (auto distinctId = thinking->getDistinctId(); distinctId && !distinctId->empty()) {
+      return *distinctId;
+    }
+  }
+  return uuid;
+}
+
+int64_t KVEventReportManager::installTimestampLocked() const {
+  const Json registered = registerTimestamp_;
+  if (auto value = event_detail::integerValue(registered); value && *value > 0) return *value;
+  if (auto stored = KVAPIManager::sharedManager().getUserRegisterTimestamp()) {
+    if (auto value = event_detail::integerValue(Json(*stored)); value && *value > 0) return *value;
+  }
+  return nowMillis();
+}
+
+std::string KVEventReportManager::attributionValue(const char* key) const {
+  if (!attributionInfo_.is_object()) return {};
+  auto found = attributionInfo_.find(key);
+  return found != attributionInfo_.end() && found->is_string() ? found->get<std::string>()
+                                                               : std::string();
+}
+
+std::string KVEventReportManager::currentIPAddressLocked() {
+  // Listing the interfaces is a kernel round trip; once every few seconds is fresh enough for a
+  // property that every event carries.
+  const auto now = platform::Clock::monotonic();
+  if (ipCheckedAt_ && now - *ipCheckedAt_ < std::chrono::seconds(kIPAddressRefreshSeconds)) {
+    return cachedIPAddress_;
+  }
+  ipCheckedAt_ = now;
+  const std::string ip = KVDeviceInfoService::sharedService().getIPAddress().value_or("");
+  if (!ip.empty()) cachedIPAddress_ = ip;
+  return cachedIPAddress_;
+}
+
+Json KVEventReportManager::systemCommonPropertiesLocked() {
+  auto& config = OVConfigReader::sharedInstance();
+  auto& device = KVDeviceInfoService::sharedService();
+  Json properties = Json::object();
+  if (lastServerTime_ > 0) properties["serverTime"] = lastServerTime_;
+
+  std::string appName = config.appName().value_or("");
+  if (appName.empty()) appName = infoString("CFBundleDisplayName");
+  if (appName.empty()) appName = infoString("CFBundleName");
+  setWhenNonEmpty(properties, "app_name", appName);
+  setWhenNonEmpty(properties, "app_id", config.sdkAppId().value_or(""));
+  setWhenNonEmpty(properties, "krt_id", config.krtName().value_or(""));
+  setWhenNonEmpty(properties, "bundle_id", bundleIdentifier());
+  std::string appVersion = config.appVersion().value_or("");
+  if (appVersion.empty()) appVersion = infoString("CFBundleShortVersionString");
+  setWhenNonEmpty(properties, "app_version", appVersion);
+  setWhenNonEmpty(properties, "sdk_version", config.sdkVersion().value_or(""));
+  const std::string sdkType = currentSDKType();
+  properties["sdk_type"] = currentSDKTypeDescription(sdkType);
+  properties["ad_sdk"] = currentAdSDKIdentifier(sdkType);
+
+  const std::string uuid = currentUUIDLocked();
+  setWhenNonEmpty(properties, "uuid", uuid);
+  setWhenNonEmpty(properties, "distinct_id", distinctIdFor(uuid));
+  setWhenNonEmpty(properties, "adjust_id", adjustId_);
+  if (const int64_t installTime = installTimestampLocked(); installTime > 0) {
+    properties["install_time"] = installTime;
+  }
+  const std::string network = attributionValue("network");
+  properties["network"] = network.empty() ? "Organic" : network;
+  properties["campaign"] = attributionValue("campaign");
+  properties["adgroup"] = attributionValue("adgroup");
+  properties["creative"] = attributionValue("creative");
+
+  setWhenNonEmpty(properties, "gaid", device.getGAID().value_or(""));
+  std::string iosUUID = iosUUID_;
+  if (iosUUID.empty()) iosUUID = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
+  setWhenNonEmpty(properties, "ios_uuid", iosUUID);
+  const std::string idfv = device.getIDFV().value_or("");
+  setWhenNonEmpty(properties, "idfv", idfv);
+  setWhenNonEmpty(properties, "idfa", device.getIDFA().value_or(""));
+  setWhenNonEmpty(properties, "device_id", idfv.empty() ? iosUUID : idfv);
+  properties["os"] = systemName();
+  setWhenNonEmpty(properties, "os_version", platform::Device::currentDevice().systemVersion());
+  properties["manufacturer"] = "Apple";
+  setWhenNonEmpty(properties, "device_model", device.getDeviceModel());
+  const KVDeviceScreenInfo screen = device.getScreenInfo();
+  properties["screen_width"] = static_cast<int64_t>(screen.screenWidth);
+  properties["screen_height"] = static_cast<int64_t>(screen.screenHeight);
+
+  std::string language = firstPreferredLanguage();
+  language = language.substr(0, language.find('-'));
+  std::transform(language.begin(), language.end(), language.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  setWhenNonEmpty(properties, "language", language);
+  properties["timezone"] = timezoneText(platform::Locale::current().secondsFromGMT());
+  setWhenNonEmpty(properties, "ip", currentIPAddressLocked());
+  if (!cachedCountry_.empty()) {
+    properties["country"] = cachedCountry_;
+  } else {
+    const KVCountryInfo country = device.getCountryInfo();
+    setWhenNonEmpty(properties, "country_code", country.countryCode);
+    setWhenNonEmpty(properties, "country", country.countryName.value_or(""));
+  }
+  return properties;
+}
+
+std::string KVEventReportManager::timezoneText(int32_t secondsFromGMT) {
+  const char* sign = secondsFromGMT > -60 ? "+" : "-";
+  const int64_t minutes = std::llabs(static_cast<int64_t>(secondsFromGMT)) / 60;
+  const int64_t hours = minutes / 60;
+  const int64_t rest = minutes % 60;
+  if (rest == 0) return format("UTC%@%ld", sign, hours);
+  return format("UTC%@%ld:%02ld", sign, hours, rest);
+}
+
+std::optional<KVEventAddRequest> KVEventReportManager::buildRequestWithEvents(
+    const std::vector<KVEventPayload>& events) {
+  auto& config = OVConfigReader::sharedInstance();
+  const std::string signKey = config.eventSignKey();
+  if (signKey.empty()) {
+    KVLogUtils::error(kTag, "[EventReport] 未配置事件签名密钥，无法上报");
+    return std::nullopt;
+  }
+  auto& device = KVDeviceInfoService::sharedService();
+  KVEventAddRequest request;
+  request.appName = config.appName().value_or("");
+  request.appId = config.sdkAppId().value_or("");
+  request.krtId = config.krtName().value_or("");
+  request.bundleId = bundleIdentifier();
+  request.appVersion = config.appVersion().value_or("");
+  request.sdkVersion = config.sdkVersion().value_or("");
+  const std::string sdkType = currentSDKType();
+  request.sdkType = currentSDKTypeDescription(sdkType);
+  request.adSdk = currentAdSDKIdentifier(sdkType);
+  request.uuid = currentUUIDLocked();
+  request.distinctId = distinctIdFor(request.uuid);
+  request.adjustId = adjustId_;
+  request.installTime = installTimestampLocked();
+  const std::string network = attributionValue("network");
+  request.network = network.empty() ? "Organic" : network;
+  request.campaign = attributionValue("campaign");
+  request.adgroup = attributionValue("adgroup");
+  request.creative = attributionValue("creative");
+  request.gaid = device.getGAID().value_or("");
+  request.idfv = device.getIDFV().value_or("");
+  request.idfa = device.getIDFA().value_or("");
+  request.deviceModel = device.getDeviceModel();
+  request.iosUuid =
+      iosUUID_.empty() ? KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("") : iosUUID_;
+  request.deviceId = request.idfv.empty() ? request.iosUuid : request.idfv;
+  request.os = systemName();
+  request.osVersion = platform::Device::currentDevice().systemVersion();
+  request.manufacturer = "Apple";
+  const KVDeviceScreenInfo screen = device.getScreenInfo();
+  request.screenWidth = static_cast<int64_t>(screen.screenWidth);
+  request.screenHeight = static_cast<int64_t>(screen.screenHeight);
+  request.language = firstPreferredLanguage();
+  request.timezone = platform::Locale::current().timeZoneIdentifier();
+  request.ip = currentIPAddressLocked();
+  const KVCountryInfo country = device.getCountryInfo();
+  request.countryCode = country.countryCode;
+  request.country = country.countryName.value_or("");
+  request.events = events;
+  request.ts = nowMillis();
+  request.signKey = signKey;
+  return request;
+}
+
+// MARK: - Country from the IP address
+
+void KVEventReportManager::updateCountryFromIP() {
+  auto& config = OVConfigReader::sharedInstance();
+  const std::string ip = KVDeviceInfoService::sharedService().getIPAddress().value_or("");
+  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
+  auto answered = [weak](const KVNetworkResponse& response) {
+    const Json data = response.data.value_or(Json());
+    KVLogUtils::info(kTag, "[EventReport] 从IP获取国家地区响应数据: %@", data);
+    if (!data.is_object()) {
+      KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 响应数据格式错误");
+      return;
+    }
+    auto code = data.find("code");
+    const bool ok = code != data.end() && event_detail::integerValue(*code) == 0;
+    if (!ok) {
+      auto message = data.find("msg");
+      KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 错误码: %@, 错误信息: %@",
+                        code != data.end() ? *code : Json(nullptr),
+                        message != data.end() ? *message : Json(nullptr));
+      return;
+    }
+    auto geography = data.find("data");
+    if (geography == data.end() || !geography->is_object()) {
+      KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 地理位置数据为空");
+      return;
+    }
+    KVLogUtils::info(kTag, "[EventReport] 从IP获取国家地区数据: %@", *geography);
+    auto nationValue = geography->find("nation");
+    const std::string nation = nationValue != geography->end() && nationValue->is_string()
+                                   ? nationValue->get<std::string>()
+                                   : std::string();
+    if (auto self = weak.lock()) {
+      self->async(
+          [nation](KVEventReportManager& manager) { manager.applyCountryFromIPLocked(nation); });
+    }
+  };
+  auto failed = [](const KVNetworkResponse& response) {
+    KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: %@",
+                      response.error ? response.error->localizedDescription() : std::string());
+  };
+  KVIPGeographicManager::sharedInstance().getIPGeographicInfoWithAppName(
+      config.krtName().value_or(""), "iOS", config.appVersion().value_or(""), ip,
+      std::move(answered), std::move(failed));
+}
+
+void KVEventReportManager::applyCountryFromIPLocked(const std::string& nation) {
+  if (nation.empty() || nation == "保留") {
+    KVLogUtils::info(kTag, "[EventReport] 从IP获取的国家地区无效: %@，将使用设备信息中的国家地区",
+                     nation);
+    return;
+  }
+  cachedCountry_ = nation;
+  KVLogUtils::info(kTag, "[EventReport] 从IP获取国家地区成功: %@", nation);
+}
+
+}  // namespace orvane
