@@ -1,0 +1,40 @@
+#include "sdk/analytics/services/AnalyticsServicesClasses.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Json.h"
+#include "platform/base/Singletons.h"
+#include "sdk/analytics/services/OVThinkingManager.h"
+#include "sdk/analytics/services/OVUserProfileManager.h"
+#include "sdk/foundation/byname/OVThinkingManagerByName.h"
+
+namespace orvane::analytics::services {
+
+namespace {
+
+Json handleLoginDeviceUUIDUpdate(const std::vector<Json>& args) {
+  if (!args.empty() && args.front().is_string()) {
+    OVUserProfileManager::handleLoginDeviceUUIDUpdate(args.front().get<std::string>());
+  }
+  return Json(nullptr);
+}
+
+}  // namespace
+
+void registerClasses(platform::ClassRegistry& registry) {
+  registry.registerInstance<OVThinkingManagerByName>(
+      "OVThinkingManager",
+      []() -> std::shared_ptr<OVThinkingManagerByName> {
+        // A lookup while the process is going down finds no gateway rather than re-creating it.
+        if (platform::Singletons::isTearingDown()) return nullptr;
+        return platform::Singletons::get<OVThinkingManager>();
+      },
+      {"-thinkingTrackEventWithKey:properties:"});
+  registry.registerClass("OVUserProfileManager",
+                         {{"-handleLoginDeviceUUIDUpdate:", handleLoginDeviceUUIDUpdate},
+                          {"+handleLoginDeviceUUIDUpdate:", handleLoginDeviceUUIDUpdate}});
+}
+
+}  // namespace orvane::analytics::services
