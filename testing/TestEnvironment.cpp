@@ -15,8 +15,11 @@
 #include "platform/system/Keychain.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
+#include "platform/system/RemoteNotifications.h"
 #include "platform/system/UserDefaults.h"
+#include "platform/system/UserNotificationCenter.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
+#include "platform/vendors/firebase/FirebaseMessagingSandbox.h"
 #include "platform/vendors/firebase/FirebaseSandbox.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 
@@ -63,6 +66,9 @@ TestEnvironment::TestEnvironment()
   platform::vendors::thinkingdata::ThinkingDataSandbox::reset();
   platform::vendors::adjust::AdjustSandbox::reset();
   platform::vendors::firebase::FirebaseSandbox::reset();
+  platform::vendors::firebase::FirebaseMessagingSandbox::reset();
+  platform::UserNotificationCenter::Sandbox::reset();
+  platform::RemoteNotifications::Sandbox::reset();
   platform::Device::Sandbox::reset();
 }
 
@@ -97,6 +103,7 @@ void TestEnvironment::tearDownProcess() {
   // dies too.
   platform::NetworkThread::shutdown();
   platform::vendors::adjust::AdjustSandbox::joinThreads();
+  platform::vendors::firebase::FirebaseMessagingSandbox::joinThreads();
   scheduler_->discardPending();
   platform::Singletons::teardown();
   scheduler_->discardPending();

@@ -6,6 +6,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/Singletons.h"
+#include "sdk/analytics/services/OVAdjustClasses.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
@@ -35,6 +36,7 @@ void registerClasses(platform::ClassRegistry& registry) {
   registry.registerClass("OVUserProfileManager",
                          {{"-handleLoginDeviceUUIDUpdate:", handleLoginDeviceUUIDUpdate},
                           {"+handleLoginDeviceUUIDUpdate:", handleLoginDeviceUUIDUpdate}});
+  registerAdjustClasses(registry);
 }
 
 }  // namespace orvane::analytics::services

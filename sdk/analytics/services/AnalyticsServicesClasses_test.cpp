@@ -82,6 +82,15 @@ TEST_F(AnalyticsServicesClassesTest, ThePipelinesDistinctIdComesFromThinkingData
   EXPECT_EQ(probe(), "td-distinct-77");
 }
 
+TEST_F(AnalyticsServicesClassesTest, TheAreaRegistersTheAdjustManagerForTheLaunchSequence) {
+  EXPECT_FALSE(ClassRegistry::shared().hasClass("OVAdjustManager"));
+  analytics::services::registerClasses(ClassRegistry::shared());
+  for (const char* selector :
+       {"+sharedManager", "-AdjustConfigInit", "-adjustCustomEventWithCustomId:"}) {
+    EXPECT_TRUE(ClassRegistry::shared().responds("OVAdjustManager", selector)) << selector;
+  }
+}
+
 TEST_F(AnalyticsServicesClassesTest, TheLoginStateReachesTheProfileByName) {
   analytics::services::registerClasses(ClassRegistry::shared());
   ASSERT_TRUE(KVKeychainUUIDManager::saveLoginUUIDToKeychain("uuid-old"));
