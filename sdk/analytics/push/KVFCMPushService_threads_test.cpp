@@ -37,12 +37,14 @@ TEST_F(KVFCMPushServiceThreadsTest, TokensFromOtherThreadsAreSafeToRead) {
   }
   ASSERT_TRUE(env.runUntil([&] { return answered.load() == 3; }));
   for (int i = 0; i < 5; ++i) {
+    // Each refresh comes from a thread of its own while the game reads; one at a time, so the
+    // last one sent is the one kept.
     FirebaseMessagingSandbox::fireTokenRefresh("token-from-thread-" + std::to_string(i),
                                                SandboxDelivery::realThread());
     (void)service.getCurrentFCMToken();
+    FirebaseMessagingSandbox::joinThreads();
+    env.runUntilIdle();
   }
-  FirebaseMessagingSandbox::joinThreads();
-  env.runUntilIdle();
   EXPECT_EQ(service.getCurrentFCMToken(), "token-from-thread-4");
 }
 
