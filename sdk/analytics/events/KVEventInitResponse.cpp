@@ -4,15 +4,7 @@
 
 namespace orvane {
 
-namespace {
-
-std::optional<std::string> stringMember(const Json& dictionary, const char* key) {
-  auto found = dictionary.find(key);
-  if (found == dictionary.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-}  // namespace
+using event_detail::stringMember;
 
 std::optional<KVEventInitResponseData> KVEventInitResponseData::dataFromDictionary(
     const Json& dictionary) {

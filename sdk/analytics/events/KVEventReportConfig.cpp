@@ -10,6 +10,12 @@ namespace orvane {
 
 namespace event_detail {
 
+std::optional<std::string> stringMember(const Json& dictionary, const char* key) {
+  auto found = dictionary.find(key);
+  if (found == dictionary.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
 std::optional<int64_t> integerValue(const Json& value) {
   if (value.is_number_integer()) {
     if (value.is_number_unsigned()) {
