@@ -126,6 +126,38 @@ TEST_F(LXHTTPServiceTest, ServerReceivesCommonParametersAndTheSignature) {
   EXPECT_EQ(fields.size(), 9u);
 }
 
+// What a server that checks signatures does: every received field but "sign", sorted by name,
+// as "name=value" joined with "&", then "&key=<key>", must hash to the received "sign".
+test::Response checkingSignature(const test::RecordedRequest& request, const std::string& key) {
+  auto fields = formFields(request.body);
+  const std::string received = fields["sign"];
+  fields.erase("sign");
+  std::string text;
+  for (const auto& [name, value] : fields) text += (text.empty() ? "" : "&") + name + "=" + value;
+  if (KVEncryptUtils::md5(text + "&key=" + key) != received) {
+    return test::Response::json({{"code", 1003}, {"message", "sign error"}});
+  }
+  return test::Response::json({{"code", 200}, {"message", "ok"}, {"data", Json::object()}});
+}
+
+TEST_F(LXHTTPServiceTest, ANullParameterIsSentAsItIsSignedAnEmptyValue) {
+  server.on("POST", "/api/qsdk/fcm",
+            [](const test::RecordedRequest& request) { return checkingSignature(request, "K3y"); });
+  configure();
+  auto answer = post("/api/qsdk/fcm", {{"uuid", "U-1"}, {"note", nullptr}, {"level", 3}});
+  ASSERT_TRUE(answer);
+  ASSERT_TRUE(answer->data);
+  EXPECT_EQ(answer->data->value("code", 0), 200) << "the server accepted the signature";
+
+  auto requests = server.requestsTo("/api/qsdk/fcm");
+  ASSERT_EQ(requests.size(), 1u);
+  auto fields = formFields(requests[0].body);
+  EXPECT_EQ(fields.count("note"), 1u);
+  EXPECT_EQ(fields["note"], "");
+  EXPECT_EQ(fields["sign"], KVEncryptUtils::md5("level=3&note=&sdk_ver=2.0&ts=" + kNow +
+                                                "&tz=Asia/Shanghai&uuid=U-1&ver=1.5&key=K3y"));
+}
+
 TEST_F(LXHTTPServiceTest, CallerEntriesOfCommonNamesAreReplacedAndOrderDoesNotMatter) {
   configure();
   post("/api/qsdk/adStrategy", {{"ts", 5}, {"b", "2"}, {"a", 1}, {"ver", "9"}});

@@ -7,6 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Description.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/net/QWNetworkUtils.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 
 namespace orvane {
@@ -15,14 +16,6 @@ namespace {
 
 Json dictionaryOrEmpty(const Json& parameters) {
   return parameters.is_object() ? parameters : Json::object();
-}
-
-void appendValueText(std::string& out, const Json& value) {
-  if (value.is_string()) {
-    out += value.get_ref<const std::string&>();
-  } else if (!value.is_null()) {
-    out += description(value);
-  }
 }
 
 }  // namespace
@@ -45,14 +38,16 @@ std::string LXHTTPSignatureManager::signingString(const Json& parameters) {
     if (!text.empty()) text += '&';
     text += *key;
     text += '=';
-    appendValueText(text, *value);
+    text += QWNetworkUtils::parameterValueText(*value);
   }
   return text;
 }
 
 Json LXHTTPSignatureManager::signParameters(const Json& parameters,
                                             const std::optional<std::string>& key) {
-  Json signedParameters = dictionaryOrEmpty(parameters);
+  // No parameters (or not a dictionary) are returned as an empty dictionary, unsigned.
+  if (!parameters.is_object()) return Json::object();
+  Json signedParameters = parameters;
   if (!key || key->empty()) return signedParameters;
 
   std::string pairs = signingString(signedParameters);
@@ -108,9 +103,7 @@ std::string LXHTTPSignatureManager::generatePostmanParametersWithOriginalParams(
 }
 
 std::string LXHTTPSignatureManager::kv_stringFromValue(const std::optional<Json>& value) {
-  if (!value || value->is_null()) return {};
-  if (value->is_string()) return value->get<std::string>();
-  return description(*value);
+  return value ? QWNetworkUtils::parameterValueText(*value) : std::string();
 }
 
 std::string LXHTTPSignatureManager::stringFromValue(const std::optional<Json>& value) {

@@ -14,8 +14,9 @@ namespace orvane {
 // hex, goes in as "sign". Stateless; safe from any thread. The signing key is never logged.
 class LXHTTPSignatureManager {
  public:
-  // Parameters that are not a dictionary count as an empty one. Without a key the parameters
-  // come back unsigned. A caller's "sign" is signed over and then replaced.
+  // Parameters that are none or not a dictionary come back as an empty dictionary, unsigned.
+  // Without a key the parameters come back unsigned. A caller's "sign" is signed over and then
+  // replaced.
   static Json signParameters(const Json& parameters,
                              const std::optional<std::string>& key);  // signParameters:withKey:
   // "ts" is now in whole seconds; "ver", "sdk_ver" and "tz" only when non-empty. They replace
@@ -39,7 +40,8 @@ class LXHTTPSignatureManager {
   // The signed text without the key: the sorted pairs joined with "&".
   static std::string signingString(const Json& parameters);
 
-  // None and null give ""; a string itself; anything else its description.
+  // None and null give ""; a string itself; anything else its description. The form encoding
+  // writes values by the same rule (QWNetworkUtils::parameterValueText).
   static std::string kv_stringFromValue(const std::optional<Json>& value);  // kv_stringFromValue:
   // None gives ""; a string itself; numbers, arrays and dictionaries their text (compact JSON);
   // null "<null>".

@@ -104,11 +104,18 @@ TEST_F(LXHTTPSignatureManagerTest, MissingKeyOrVersionsLeaveThemOut) {
   EXPECT_TRUE(sameJson(bare, {{"ts", kNowSeconds}}));
 }
 
-TEST_F(LXHTTPSignatureManagerTest, ParametersThatAreNotADictionaryCountAsEmpty) {
+TEST_F(LXHTTPSignatureManagerTest, NoParametersComeBackAsAnEmptyDictionaryWithoutSign) {
   for (const Json& odd : {Json(), Json::array({1, 2}), Json("text"), Json(5)}) {
-    EXPECT_TRUE(sameJson(Sig::signParameters(odd, std::nullopt), Json::object())) << odd.dump();
-    EXPECT_EQ(Sig::signParameters(odd, "k")["sign"], KVEncryptUtils::md5("&key=k"));
+    for (const std::optional<std::string>& key :
+         {std::optional<std::string>(), std::optional<std::string>("k")}) {
+      const Json result = Sig::signParameters(odd, key);
+      EXPECT_TRUE(result.is_object()) << odd.dump();
+      EXPECT_TRUE(result.empty()) << odd.dump() << " -> " << result.dump();
+    }
   }
+  // An empty dictionary is a parameter set: it is signed over the key alone.
+  EXPECT_TRUE(sameJson(Sig::signParameters(Json::object(), "k"),
+                       {{"sign", KVEncryptUtils::md5("&key=k")}}));
 }
 
 TEST_F(LXHTTPSignatureManagerTest, TestToolTextFollowsTheDictionaryOrder) {

@@ -104,6 +104,19 @@ TEST_F(QWHTTPSessionManagerTest, FormBodiesForEveryMethodButGet) {
   }
 }
 
+TEST_F(QWHTTPSessionManagerTest, NullValuesAreSentAsEmptyValuesInQueriesAndForms) {
+  manager->setRequestSerializer(QWHTTPRequestSerializer::serializer());
+  for (const std::string method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    server.clearRequests();
+    server.on(method, "/nulls", test::Response::json({{"code", 0}}));
+    EXPECT_TRUE(call(method, "/nulls", {{"a", nullptr}, {"b", "x"}})->succeeded);
+    const auto sent = server.requestsTo("/nulls");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(method == "GET" ? sent[0].query : sent[0].body, "a=&b=x");
+  }
+}
+
 TEST_F(QWHTTPSessionManagerTest, JsonSerializerPostsTheParametersAsJsonWithCallerHeaders) {
   server.on("POST", "/json", test::Response::json({{"code", 0}}));
   const Json body = {{"b", 2}, {"a", {1, "two"}}, {"nested", {{"x", nullptr}}}};

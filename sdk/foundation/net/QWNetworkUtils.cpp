@@ -92,9 +92,15 @@ std::string QWNetworkUtils::queryStringFromParameters(const Json& parameters) {
     if (!query.empty()) query += '&';
     query += KVEncryptUtils::urlEncode(key);
     query += '=';
-    query += KVEncryptUtils::urlEncode(description(value));
+    query += KVEncryptUtils::urlEncode(parameterValueText(value));
   }
   return query;
+}
+
+std::string QWNetworkUtils::parameterValueText(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return {};
+  return description(value);
 }
 
 bool QWNetworkUtils::isSensitiveKey(std::string_view name) {

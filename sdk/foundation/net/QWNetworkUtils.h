@@ -29,9 +29,13 @@ class QWNetworkUtils {
   static constexpr int kMaxDepth = 512;
 
   // "key=value" pairs of a dictionary, both sides percent-encoded, in the dictionary's order,
-  // joined by "&". Values are written by their description. Anything but a dictionary gives the
+  // joined by "&". Values are written by parameterValueText. Anything but a dictionary gives the
   // empty text.
   static std::string queryStringFromParameters(const Json& parameters);
+  // The text of one form or query value, as the API server's request signature reads it too: a
+  // string itself, JSON null the empty text, anything else its description. One rule for both,
+  // so that what is sent is what was signed.
+  static std::string parameterValueText(const Json& value);
 
   // Secrets in logs. A member is secret when its name, without regard to case, is "access_token",
   // "authorization", "fcm_token", "token" or "password", or ends in "token" or "key".
