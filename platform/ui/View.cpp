@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/system/Screen.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Window.h"
 
@@ -10,6 +11,15 @@ namespace orvane::platform::ui {
 void View::setFrame(const Rect& frame) {
   checkMainThread("setFrame");
   frame_ = frame;
+}
+
+double View::contentScaleFactor() const {
+  return contentScaleFactor_.value_or(Screen::mainScreen().scale());
+}
+
+void View::setContentScaleFactor(double scale) {
+  checkMainThread("setContentScaleFactor");
+  if (scale > 0) contentScaleFactor_ = scale;
 }
 
 void View::setHidden(bool hidden) {

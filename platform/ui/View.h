@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ class View : public std::enable_shared_from_this<View> {
   void setFrame(const Rect& frame);
   // The frame's size at the origin: this view's own coordinates.
   Rect bounds() const { return {{0, 0}, frame_.size}; }
+  // The scale of the view's backing store: the main screen's scale unless the view was given
+  // its own. Values that are not positive are ignored.
+  double contentScaleFactor() const;
+  void setContentScaleFactor(double scale);
+  // Bounds and content scale, what a view tells of its size.
+  ViewMetrics metrics() const { return {bounds(), contentScaleFactor()}; }
 
   bool isHidden() const { return hidden_; }
   virtual void setHidden(bool hidden);
@@ -54,6 +61,7 @@ class View : public std::enable_shared_from_this<View> {
 
  private:
   Rect frame_;
+  std::optional<double> contentScaleFactor_;
   bool hidden_ = false;
   bool userInteractionEnabled_ = true;
   std::weak_ptr<View> superview_;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/system/Device.h"
 #include "platform/ui/UITestSupport.h"
 #include "platform/ui/Window.h"
 
@@ -87,6 +89,19 @@ TEST_F(ViewTest, HitTestingFindsTheFrontmostVisibleInteractiveView) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
     EXPECT_EQ(root->hitTest(c.point), c.expected);
   }
+}
+
+TEST_F(ViewTest, ContentScaleIsTheScreensUnlessTheViewHasItsOwn) {
+  Device::Sandbox::update([](DeviceProfile& profile) { profile.screenScale = 2; });
+  auto view = std::make_shared<View>(Rect{{10, 20}, {300, 400}});
+  EXPECT_EQ(view->contentScaleFactor(), 2);
+  EXPECT_EQ(view->metrics(), (ViewMetrics{{{0, 0}, {300, 400}}, 2}));
+
+  view->setContentScaleFactor(1.5);
+  EXPECT_EQ(view->contentScaleFactor(), 1.5);
+  for (double ignored : {0.0, -1.0, std::nan("")}) view->setContentScaleFactor(ignored);
+  EXPECT_EQ(view->contentScaleFactor(), 1.5);
+  EXPECT_EQ(view->metrics().pixelSize(), (Size{450, 600}));
 }
 
 TEST_F(ViewTest, CallsOffTheMainThreadAreReported) {

@@ -14,6 +14,7 @@
 #include "platform/system/Screen.h"
 #include "platform/system/TrackingAuthorization.h"
 #include "platform/system/URLSession.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
 #include "sdk/foundation/device/KVDeviceUtils.h"
 #include "sdk/foundation/log/KVLogUtils.h"
@@ -200,9 +201,10 @@ KVDeviceScreenInfo KVDeviceInfoService::getScreenInfo() const {
 }
 
 KVDeviceScreenInfo KVDeviceInfoService::getScreenInfoForViewController(
-    const std::optional<platform::ViewMetrics>& view) const {
+    const std::shared_ptr<platform::ui::ViewController>& viewController) const {
+  const auto view = viewController ? viewController->view() : nullptr;
   if (!view) return getScreenInfo();
-  const platform::Size pixels = view->pixelSize();
+  const platform::Size pixels = view->metrics().pixelSize();
   auto info = KVDeviceScreenInfo::infoWithWidth(pixels.width, pixels.height);
   KVLogUtils::info(KVLogTagAd, "获取视图控制器屏幕信息: %@", info.description());
   return info;
@@ -211,8 +213,8 @@ KVDeviceScreenInfo KVDeviceInfoService::getScreenInfoForViewController(
 bool KVDeviceInfoService::isShortDevice() const { return getScreenInfo().isShortDevice; }
 
 bool KVDeviceInfoService::isShortDeviceForViewController(
-    const std::optional<platform::ViewMetrics>& view) const {
-  return getScreenInfoForViewController(view).isShortDevice;
+    const std::shared_ptr<platform::ui::ViewController>& viewController) const {
+  return getScreenInfoForViewController(viewController).isShortDevice;
 }
 
 std::string KVDeviceInfoService::getDeviceModel() const {

@@ -10,14 +10,16 @@
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/dispatch/Queue.h"
-#include "platform/system/Geometry.h"
 #include "sdk/foundation/device/KVDeviceInfoRecords.h"
 
 namespace orvane {
 
 namespace platform {
 class Singletons;
+namespace ui {
+class ViewController;
 }
+}  // namespace platform
 
 // The shared service that answers questions about the device: advertising identifiers and the
 // combined GAID, the country, the screen and its short-or-long class, model and OS, and the
@@ -59,14 +61,16 @@ class KVDeviceInfoService : public std::enable_shared_from_this<KVDeviceInfoServ
   void getCountryCodeByIPWithCompletion(
       Completion completion);  // getCountryCodeByIPWithCompletion:
 
-  // Screens in pixels. The view form takes the metrics of a view controller's view, none when the
-  // controller or its view is missing (then the main screen answers).
+  // Screens in pixels. The view-controller form measures the controller's view (its bounds
+  // times its content scale, loading the view if need be; main thread); without a controller the
+  // main screen answers.
   KVDeviceScreenInfo getScreenInfo() const;
   KVDeviceScreenInfo getScreenInfoForViewController(
-      const std::optional<platform::ViewMetrics>& view) const;  // getScreenInfoForViewController:
+      const std::shared_ptr<platform::ui::ViewController>& viewController)
+      const;  // getScreenInfoForViewController:
   bool isShortDevice() const;
-  bool isShortDeviceForViewController(
-      const std::optional<platform::ViewMetrics>& view) const;  // isShortDeviceForViewController:
+  bool isShortDeviceForViewController(const std::shared_ptr<platform::ui::ViewController>&
+                                          viewController) const;  // isShortDeviceForViewController:
 
   // The kernel's machine identifier ("iPhone14,7") and the OS version.
   std::string getDeviceModel() const;

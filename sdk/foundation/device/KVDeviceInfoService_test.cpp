@@ -14,6 +14,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Device.h"
 #include "platform/system/HostInfo.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/foundation/net/QWNetworkReachabilityManager.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
@@ -157,16 +159,40 @@ TEST_F(KVDeviceInfoServiceTest, ScreenRatioRuleAtItsBoundary) {
   EXPECT_EQ(KVDeviceScreenInfo::infoWithWidth(1170, 2532).description(),
             "KVDeviceScreenInfo{width=1170, height=2532, aspectRatio=0.4621, isShortDevice=NO, "
             "type=长屏设备}");
+}
 
-  // A view answers with its own bounds and content scale; without one the main screen does.
-  const platform::ViewMetrics view{{{0, 0}, {300, 400}}, 2};
-  const KVDeviceScreenInfo viewInfo = service().getScreenInfoForViewController(view);
+TEST_F(KVDeviceInfoServiceTest, AViewControllerIsMeasuredByItsView) {
+  Device::Sandbox::update([](DeviceProfile& p) { p.screenScale = 2; });
+  auto controller = std::make_shared<platform::ui::ViewController>();
+  controller->setView(std::make_shared<platform::ui::View>(platform::Rect{{5, 5}, {300, 400}}));
+
+  const KVDeviceScreenInfo viewInfo = service().getScreenInfoForViewController(controller);
   EXPECT_EQ(viewInfo.screenWidth, 600);
   EXPECT_EQ(viewInfo.screenHeight, 800);
-  EXPECT_TRUE(service().isShortDeviceForViewController(view));
+  EXPECT_TRUE(service().isShortDeviceForViewController(controller)) << "0.75 is short";
   EXPECT_TRUE(logged("获取视图控制器屏幕信息: KVDeviceScreenInfo{width=600, height=800"));
-  EXPECT_EQ(service().getScreenInfoForViewController(std::nullopt).screenWidth,
-            service().getScreenInfo().screenWidth);
+
+  // The view's own content scale, not the screen's.
+  controller->view()->setContentScaleFactor(3);
+  EXPECT_EQ(service().getScreenInfoForViewController(controller).screenWidth, 900);
+
+  // A controller whose view is not loaded yet gets its view: the main screen's size.
+  auto fresh = std::make_shared<platform::ui::ViewController>();
+  const KVDeviceScreenInfo freshInfo = service().getScreenInfoForViewController(fresh);
+  EXPECT_TRUE(fresh->isViewLoaded());
+  EXPECT_EQ(freshInfo.screenWidth, 780);
+  EXPECT_EQ(freshInfo.screenHeight, 1688);
+  EXPECT_FALSE(service().isShortDeviceForViewController(fresh));
+}
+
+TEST_F(KVDeviceInfoServiceTest, WithoutAViewControllerTheMainScreenAnswers) {
+  clearLog();
+  const KVDeviceScreenInfo info = service().getScreenInfoForViewController(nullptr);
+  EXPECT_EQ(info.screenWidth, 1170);
+  EXPECT_EQ(info.screenHeight, 2532);
+  EXPECT_FALSE(service().isShortDeviceForViewController(nullptr));
+  EXPECT_TRUE(logged("获取屏幕信息: KVDeviceScreenInfo{width=1170, height=2532"));
+  EXPECT_FALSE(logged("获取视图控制器屏幕信息"));
 }
 
 struct CountryCase {
