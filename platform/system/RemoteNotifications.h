@@ -10,6 +10,10 @@
 
 namespace orvane::platform {
 
+// What a background fetch for a remote notification brought, as the system's completion handler
+// takes it (UIBackgroundFetchResult).
+enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
+
 // Where the application hears how its registration for remote notifications went: the
 // application delegate's two methods. Both may be left out. Called on the main queue.
 class RemoteNotificationRegistrationObserver {

@@ -9,11 +9,13 @@
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/system/RemoteNotifications.h"
 #include "platform/system/UserNotificationCenter.h"
 #include "platform/vendors/firebase/FirebaseMessaging.h"
 #include "sdk/analytics/push/KVFCMNotificationInfo.h"
 #include "sdk/analytics/push/KVFCMPushConfig.h"
 #include "sdk/analytics/push/KVFCMPushResult.h"
+#include "sdk/foundation/byname/KVFCMPushServiceByName.h"
 
 namespace orvane {
 
@@ -25,7 +27,7 @@ class ViewController;
 }  // namespace platform
 
 // What a background fetch for a remote notification brought (UIBackgroundFetchResult).
-enum class KVBackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
+using KVBackgroundFetchResult = platform::BackgroundFetchResult;
 
 // Connects the application to Firebase Cloud Messaging and the system's notification centre:
 // initialisation and the registration token, permission, recognising Firebase messages, showing
@@ -35,6 +37,7 @@ enum class KVBackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 // Initialisation state, the waiter list, the config, the callbacks and the token cache belong to
 // "com.orvanesdk.fcm"; completions and navigation run on the main queue.
 class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
+                         public KVFCMPushServiceByName,
                          public platform::vendors::firebase::FirebaseMessagingDelegate,
                          public platform::UserNotificationCenterDelegate {
  public:
@@ -84,7 +87,7 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
   // handleNotificationTap: / handleNotificationTap:viewController:
   void handleNotificationTap(const Json& userInfo);
   void handleNotificationTap(const Json& userInfo,
-                             std::shared_ptr<platform::ui::ViewController> viewController);
+                             std::shared_ptr<platform::ui::ViewController> viewController) override;
 
   void subscribeToTopic(const std::string& topic, TopicCompletion completion);
   void unsubscribeFromTopic(const std::string& topic, TopicCompletion completion);
@@ -93,7 +96,7 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
   void setAutoInitEnabled(bool enabled);
 
   // Whether a payload came from Firebase: Google's keys, a "/topics/" sender, or a flag.
-  bool isFCMNotification(const Json& userInfo) const;  // isFCMNotification:
+  bool isFCMNotification(const Json& userInfo) const override;  // isFCMNotification:
 
   // Firebase Messaging delegate.
   void didReceiveRegistrationToken(platform::vendors::firebase::FirebaseMessaging& messaging,
