@@ -97,7 +97,8 @@ RealScheduler::Discarded RealScheduler::takePendingLocked() {
   while (!ready_.empty()) ready_.pop()->queued = false;
   readyCount_.store(0, std::memory_order_relaxed);
   Wake wake;
-  for (auto& [key, lane] : lanes_) {
+  for (auto& slot : lanes_) {
+    auto& lane = slot.second;  // not a structured binding: clang 14 cannot capture those
     lane.exclusivePending = 0;
     lane.pending.partition(
         [&](const Entry& entry) {

@@ -817,7 +817,9 @@ void KVEventReportManager::setCommonProperties(const Json& properties) {
 void KVEventReportManager::setCommonProperties(const CommonProperties& properties) {
   stateQueue_.sync([&] {
     std::vector<std::string> removed;
-    for (const auto& [key, value] : properties) {
+    for (const auto& property : properties) {
+      const std::string& key = property.first;  // not a binding: clang 14 cannot capture one
+      const CommonPropertyValue& value = property.second;
       if (key.empty()) continue;
       const bool none = std::holds_alternative<Json>(value) ? std::get<Json>(value).is_null()
                                                             : !std::get<PropertyProvider>(value);

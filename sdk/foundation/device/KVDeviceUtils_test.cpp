@@ -63,7 +63,7 @@ TEST_F(KVDeviceUtilsTest, ModelTableAndUnknownIdentifiers) {
       {"", ""},
   };
   for (const auto& [identifier, expected] : cases) {
-    Device::Sandbox::update([&](DeviceProfile& p) { p.modelIdentifier = identifier; });
+    Device::Sandbox::update([&, &id = identifier](DeviceProfile& p) { p.modelIdentifier = id; });
     EXPECT_EQ(KVDeviceUtils::deviceModel(), expected) << identifier;
   }
   EXPECT_FALSE(KVDeviceUtils::modelNameForIdentifier("iPhone16,2"));
