@@ -133,7 +133,10 @@ test::Response checkingSignature(const test::RecordedRequest& request, const std
   const std::string received = fields["sign"];
   fields.erase("sign");
   std::string text;
-  for (const auto& [name, value] : fields) text += (text.empty() ? "" : "&") + name + "=" + value;
+  for (const auto& [name, value] : fields) {
+    if (!text.empty()) text += '&';
+    text.append(name).append("=").append(value);
+  }
   if (KVEncryptUtils::md5(text + "&key=" + key) != received) {
     return test::Response::json({{"code", 1003}, {"message", "sign error"}});
   }
