@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/dispatch/Queue.h"
-#include "platform/ui/UITestSupport.h"
 #include "platform/ui/Window.h"
+#include "testing/support/UITestSupport.h"
 
 namespace orvane::platform::ui {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/base/Description.h"
-#include "sdk/analytics/events/EventsTestSupport.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
+#include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/base/Description.h"
 #include "platform/base/format.h"
 #include "platform/system/Keychain.h"
-#include "sdk/analytics/events/EventsTestSupport.h"
+#include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -12,10 +12,10 @@
 #include "platform/base/UUID.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Keychain.h"
-#include "sdk/analytics/events/EventsTestSupport.h"
 #include "sdk/analytics/events/KVEventAddRequest.h"
 #include "sdk/analytics/events/KVEventPayload.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
+#include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -16,10 +16,10 @@
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
-#include "sdk/foundation/net/NetTestSupport.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/NetTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/foundation/device/KVAPIConfig.h"
+#include "sdk/foundation/api/KVAPIConfig.h"
 
 #include "platform/base/Singletons.h"
 #include "platform/system/Bundle.h"

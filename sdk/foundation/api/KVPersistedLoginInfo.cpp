@@ -1,4 +1,4 @@
-#include "sdk/foundation/device/KVPersistedLoginInfo.h"
+#include "sdk/foundation/api/KVPersistedLoginInfo.h"
 
 #include "platform/base/Description.h"
 #include "platform/system/UserDefaults.h"

@@ -11,7 +11,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/base/Singletons.h"
-#include "sdk/foundation/device/KVAPIConfig.h"
+#include "sdk/foundation/api/KVAPIConfig.h"
 
 namespace orvane {
 

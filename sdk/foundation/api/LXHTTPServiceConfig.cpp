@@ -1,4 +1,4 @@
-#include "sdk/foundation/net/LXHTTPServiceConfig.h"
+#include "sdk/foundation/api/LXHTTPServiceConfig.h"
 
 #include "sdk/foundation/config/DeploymentSettings.h"
 #include "sdk/foundation/log/KVLogUtils.h"

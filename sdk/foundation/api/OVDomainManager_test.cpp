@@ -1,4 +1,4 @@
-#include "sdk/foundation/net/OVDomainManager.h"
+#include "sdk/foundation/api/OVDomainManager.h"
 
 #include <gtest/gtest.h>
 

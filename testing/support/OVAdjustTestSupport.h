@@ -17,7 +17,7 @@
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "sdk/analytics/services/OVAdjustDelegate.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane::test {
 

@@ -1,4 +1,4 @@
-#include "sdk/analytics/services/OVFirebaseManager.h"
+#include "sdk/analytics/push/OVFirebaseManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/vendors/firebase/FirebaseAnalytics.h"
 #include "platform/vendors/firebase/FirebaseApp.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
-#include "sdk/foundation/device/KVAPIManager.h"
 #include "sdk/foundation/device/KVDeviceUtils.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 

@@ -24,10 +24,10 @@
 #include "platform/system/UserDefaults.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/events/KVEventReportService.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
-#include "sdk/foundation/device/KVAPIManager.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
 

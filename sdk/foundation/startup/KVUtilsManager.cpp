@@ -1,4 +1,4 @@
-#include "sdk/foundation/log/KVUtilsManager.h"
+#include "sdk/foundation/startup/KVUtilsManager.h"
 
 #include <cmath>
 #include <string>

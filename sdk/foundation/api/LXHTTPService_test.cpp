@@ -1,4 +1,4 @@
-#include "sdk/foundation/net/LXHTTPService.h"
+#include "sdk/foundation/api/LXHTTPService.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/dispatch/ThreadContext.h"
+#include "sdk/foundation/api/KVAPIManager.h"
+#include "sdk/foundation/api/KVPersistedLoginInfo.h"
+#include "sdk/foundation/api/LXHTTPSignatureManager.h"
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
-#include "sdk/foundation/device/KVAPIManager.h"
-#include "sdk/foundation/device/KVPersistedLoginInfo.h"
-#include "sdk/foundation/net/LXHTTPSignatureManager.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"

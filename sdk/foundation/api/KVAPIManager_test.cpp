@@ -1,4 +1,4 @@
-#include "sdk/foundation/device/KVAPIManager.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "platform/base/ProcessInfo.h"
 #include "platform/system/Keychain.h"
 #include "platform/system/UserDefaults.h"
+#include "sdk/foundation/api/KVPersistedLoginInfo.h"
 #include "sdk/foundation/byname/KVLoginServiceByName.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
-#include "sdk/foundation/device/KVPersistedLoginInfo.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
 #include "testing/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/foundation/net/LXHTTPSignatureManager.h"
+#include "sdk/foundation/api/LXHTTPSignatureManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sdk/foundation/device/KVAPIManager.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 
 #include <utility>
 
@@ -9,9 +9,9 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/format.h"
 #include "platform/system/UserDefaults.h"
+#include "sdk/foundation/api/KVPersistedLoginInfo.h"
 #include "sdk/foundation/byname/KVLoginServiceByName.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
-#include "sdk/foundation/device/KVPersistedLoginInfo.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
 #include "sdk/foundation/util/KVJSONUtils.h"

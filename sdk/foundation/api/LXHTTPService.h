@@ -8,8 +8,8 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/Singletons.h"
+#include "sdk/foundation/api/LXHTTPServiceConfig.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
-#include "sdk/foundation/net/LXHTTPServiceConfig.h"
 
 namespace orvane {
 

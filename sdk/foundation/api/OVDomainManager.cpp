@@ -1,4 +1,4 @@
-#include "sdk/foundation/net/OVDomainManager.h"
+#include "sdk/foundation/api/OVDomainManager.h"
 
 #include "sdk/foundation/config/DeploymentSettings.h"
 #include "sdk/foundation/log/KVLogUtils.h"

@@ -1,4 +1,4 @@
-#include "sdk/analytics/services/OVFirebaseManager.h"
+#include "sdk/analytics/push/OVFirebaseManager.h"
 
 #include <gtest/gtest.h>
 

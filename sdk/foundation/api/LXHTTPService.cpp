@@ -1,13 +1,13 @@
-#include "sdk/foundation/net/LXHTTPService.h"
+#include "sdk/foundation/api/LXHTTPService.h"
 
 #include <utility>
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/dispatch/Queue.h"
+#include "sdk/foundation/api/KVAPIManager.h"
+#include "sdk/foundation/api/LXHTTPSignatureManager.h"
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
-#include "sdk/foundation/device/KVAPIManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
-#include "sdk/foundation/net/LXHTTPSignatureManager.h"
 #include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
