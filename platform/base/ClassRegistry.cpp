@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/system/SystemLog.h"
+#include "platform/base/LogSink.h"
 
 namespace orvane::platform {
 
@@ -60,8 +60,8 @@ std::optional<Json> ClassRegistry::call(const std::string& className,
   try {
     return method(args);
   } catch (const std::exception& error) {
-    SystemLog::write("com.orvane", "ClassRegistry", LogType::Error, true,
-                     className + " " + selectorKey + " failed: " + error.what());
+    writeLog("com.orvane", "ClassRegistry", LogType::Error, true,
+             className + " " + selectorKey + " failed: " + error.what());
   }
   return std::nullopt;
 }
