@@ -2,7 +2,7 @@
 
 // Shared pieces of the event pipeline's tests: a local event server with the deployment pointed
 // at it, a configuration document and main bundle, and stand-ins for the re-login dialog and the
-// ThinkingData gateway.
+// ThinkingData gateway (testing/support/ByNameFakes.h, installed with test::FakeSlice).
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/ClassRegistry.h"
 #include "platform/base/Json.h"
 #include "platform/base/ProcessInfo.h"
 #include "platform/system/Bundle.h"
@@ -25,11 +24,11 @@
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/events/KVEventReportService.h"
 #include "sdk/foundation/api/KVAPIManager.h"
-#include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
-#include "sdk/foundation/byname/OVThinkingManagerByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
+#include "testing/FakeSlice.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/ByNameFakes.h"
 
 namespace orvane::test {
 
@@ -38,58 +37,6 @@ inline constexpr const char* kConfigToken = "cfg-event-token-0123456789";
 inline constexpr const char* kAddPath = "/event/api/v1/event/add";
 inline constexpr const char* kInitPath = "/event/api/v1/event/init";
 inline constexpr const char* kGeoPath = "/common/is/ip-geographic-info";
-
-// The re-login card: records its calls and answers when the test says.
-class RecordingLoginDialog : public KVLoginDialogManagerByName {
- public:
-  void showAsyncLoginDialogWithCompletion(Completion completion) override {
-    std::lock_guard lock(mutex_);
-    ++shown_;
-    completions_.push_back(std::move(completion));
-  }
-  int shown() const {
-    std::lock_guard lock(mutex_);
-    return shown_;
-  }
-  // Completes every waiting dialog.
-  void finish(bool success) {
-    std::vector<Completion> waiting;
-    {
-      std::lock_guard lock(mutex_);
-      waiting.swap(completions_);
-    }
-    for (auto& completion : waiting) {
-      if (completion) completion(success, Json::object(), std::nullopt);
-    }
-  }
-  static std::shared_ptr<RecordingLoginDialog> install() {
-    auto dialog = std::make_shared<RecordingLoginDialog>();
-    platform::ClassRegistry::shared().registerInstance<KVLoginDialogManagerByName>(
-        "KVLoginDialogManager", [dialog] { return dialog; });
-    return dialog;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  int shown_ = 0;
-  std::vector<Completion> completions_;
-};
-
-// The ThinkingData gateway with a distinct id.
-class DistinctIdThinkingManager : public OVThinkingManagerByName {
- public:
-  explicit DistinctIdThinkingManager(std::string distinctId) : distinctId_(std::move(distinctId)) {}
-  void thinkingTrackEventWithKey(const std::string&, const Json&) override {}
-  std::optional<std::string> getDistinctId() const override { return distinctId_; }
-  static void install(const std::string& distinctId) {
-    auto manager = std::make_shared<DistinctIdThinkingManager>(distinctId);
-    platform::ClassRegistry::shared().registerInstance<OVThinkingManagerByName>(
-        "OVThinkingManager", [manager] { return manager; });
-  }
-
- private:
-  std::string distinctId_;
-};
 
 class EventPipelineTest : public OrvaneTest {
  protected:

@@ -1,16 +1,11 @@
 #pragma once
 
-// Shared pieces of the network tests: a strict form decoder for what the server read, and a
-// stand-in for the analytics gateway that records the events it is given.
+// Shared pieces of the network tests: a strict form decoder for what the server read.
 
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/base/ClassRegistry.h"
-#include "platform/base/Json.h"
-#include "sdk/foundation/byname/OVThinkingManagerByName.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 
 namespace orvane::test {
@@ -32,28 +27,5 @@ inline std::vector<std::pair<std::string, std::string>> decodeForm(const std::st
   }
   return pairs;
 }
-
-class RecordingThinkingManager : public OVThinkingManagerByName {
- public:
-  void thinkingTrackEventWithKey(const std::string& key, const Json& properties) override {
-    std::lock_guard lock(mutex_);
-    events_.emplace_back(key, properties);
-  }
-  std::vector<std::pair<std::string, Json>> events() const {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
-
-  static std::shared_ptr<RecordingThinkingManager> install() {
-    auto manager = std::make_shared<RecordingThinkingManager>();
-    platform::ClassRegistry::shared().registerInstance<OVThinkingManagerByName>(
-        "OVThinkingManager", [manager] { return manager; });
-    return manager;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, Json>> events_;
-};
 
 }  // namespace orvane::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ TEST_F(KVEventProducersTest, EveryEventCarriesTheCommonProperties) {
   for (bool withThinking : {false, true}) {
     SCOPED_TRACE(withThinking);
     restart();
-    if (withThinking) test::DistinctIdThinkingManager::install("ta-distinct-1");
+    std::optional<test::FakeSlice<test::RecordingThinkingManager>> thinking;
+    if (withThinking) thinking.emplace("ta-distinct-1");
     auto& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setString("user-1", "userUUID");
     defaults.setString("dev-uuid-1", "loginDeviceUuid");

@@ -229,7 +229,7 @@ TEST_F(KVEventReportManagerTest, UnauthorizedDelaysTheNextTimerByFiveSeconds) {
 }
 
 TEST_F(KVEventReportManagerTest, SignedInElsewhereUploadsTheBatchOnceThroughThePipeline) {
-  auto dialog = test::RecordingLoginDialog::install();
+  test::FakeSlice<test::RecordingLoginDialog> dialog;
   makeReady();
   server.on("POST", kAddPath, test::Response::json({{"code", 5003}}));
   track({"level_win"});

@@ -18,6 +18,7 @@
 #include "sdk/foundation/byname/KVLoginServiceByName.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
+#include "testing/FakeSlice.h"
 #include "testing/TestEnvironment.h"
 
 namespace orvane {
@@ -30,6 +31,8 @@ constexpr double kNowSeconds = test::TestEnvironment::kStartWallMillis / 1000.0;
 // Stands in for the account area's login service: records each call and answers as told.
 class RecordingLoginService : public KVLoginServiceByName {
  public:
+  using Slice = KVLoginServiceByName;
+  static constexpr const char* kClassName = "KVLoginService";
   struct Call {
     std::string appId, iosUuid, countryCode;
   };
@@ -70,13 +73,6 @@ class KVAPIManagerTest : public test::OrvaneTest {
     defaults().setString("apple.open.id", "loginOpenId");
     defaults().setString("never written", "loginError");
     ASSERT_TRUE(KVPersistedLoginInfo::saveAccessToken(token));
-  }
-
-  std::shared_ptr<RecordingLoginService> registerLoginService() {
-    auto service = std::make_shared<RecordingLoginService>();
-    platform::ClassRegistry::shared().registerInstance<KVLoginServiceByName>(
-        "KVLoginService", [service] { return service; });
-    return service;
   }
 
   std::string logText() {
@@ -373,8 +369,8 @@ TEST_F(KVAPIManagerTest, OwnLoginFailsAtOnceWithoutConfigurationServiceOrIdentit
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     env.restart();
-    std::shared_ptr<RecordingLoginService> service;
-    if (c.service) service = registerLoginService();
+    std::optional<test::FakeSlice<RecordingLoginService>> service;
+    if (c.service) service.emplace();
     if (c.configure) manager().configureWithBaseURL("https://api.example.test", "app-1");
     if (c.lockKeychain) platform::Keychain::Sandbox::lock();
 
@@ -387,13 +383,13 @@ TEST_F(KVAPIManagerTest, OwnLoginFailsAtOnceWithoutConfigurationServiceOrIdentit
     EXPECT_EQ(error->domain, "KVAPIManager");
     EXPECT_EQ(error->code, c.code);
     if (service) {
-      EXPECT_TRUE(service->calls.empty());
+      EXPECT_TRUE((*service)->calls.empty());
     }
   }
 }
 
 TEST_F(KVAPIManagerTest, OwnLoginUsesTheKeychainIdentityAndStoresTheAnswer) {
-  auto service = registerLoginService();
+  test::FakeSlice<RecordingLoginService> service;
   manager().configureWithBaseURL("https://api.example.test", "app-1");
   service->answer = Json{{"code", 200},
                          {"message", "ok"},
@@ -434,7 +430,7 @@ TEST_F(KVAPIManagerTest, OwnLoginRefusedOrFailedReachesFailureWithTheNotificatio
       {"business code without message", Json{{"code", "500"}}, std::nullopt, 500, "登录失败"},
       {"transport", std::nullopt, Error("NSURLErrorDomain", -1009, "offline"), -1009, "offline"},
   };
-  auto service = registerLoginService();
+  test::FakeSlice<RecordingLoginService> service;
   manager().configureWithBaseURL("https://api.example.test", "app-1");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,27 +16,16 @@
 #include "sdk/foundation/api/LXHTTPSignatureManager.h"
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
+#include "testing/FakeSlice.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/ByNameFakes.h"
 
 namespace orvane {
 namespace {
 
 const std::string kNow = std::to_string(test::TestEnvironment::kStartWallMillis / 1000);
 constexpr const char* kToken = "tok_abcdefghijklmnopqrstuvwxyz";
-
-// Stands in for the account area's login flow: counts the re-login cards it is asked for.
-class RecordingDialog : public KVLoginDialogManagerByName {
- public:
-  void showAsyncLoginDialogWithCompletion(Completion completion) override {
-    ++shown;
-    onMainThread = platform::dispatch::isMainThread();
-    hadCompletion = static_cast<bool>(completion);
-  }
-  int shown = 0;
-  bool onMainThread = false;
-  bool hadCompletion = false;
-};
 
 // A form body as the server read it.
 std::map<std::string, std::string> formFields(const std::string& body) {
@@ -89,13 +78,6 @@ class LXHTTPServiceTest : public test::OrvaneTest {
     EXPECT_TRUE(env.runUntil([&] { return answer.has_value() || failed; }));
     env.runUntilIdle();
     return answer;
-  }
-
-  std::shared_ptr<RecordingDialog> registerDialog() {
-    auto dialog = std::make_shared<RecordingDialog>();
-    platform::ClassRegistry::shared().registerInstance<KVLoginDialogManagerByName>(
-        "KVLoginDialogManager", [dialog] { return dialog; });
-    return dialog;
   }
 
   test::HttpTestServer server;
@@ -218,8 +200,8 @@ TEST_F(LXHTTPServiceTest, InvalidLoginAnswersBringUpTheDialogByNameAndStillSucce
     SCOPED_TRACE(std::to_string(c.code) + (c.registered ? " with dialog" : " without dialog"));
     platform::ClassRegistry::shared().clear();
     env.log().clear();
-    std::shared_ptr<RecordingDialog> dialog;
-    if (c.registered) dialog = registerDialog();
+    std::optional<test::FakeSlice<test::RecordingLoginDialog>> dialog;
+    if (c.registered) dialog.emplace();
     Json body = {{"code", c.code}, {"message", "x"}, {"data", Json::object()}};
     server.on("POST", "/api/qsdk/gameStrategy", test::Response::json(body));
 
@@ -227,10 +209,10 @@ TEST_F(LXHTTPServiceTest, InvalidLoginAnswersBringUpTheDialogByNameAndStillSucce
     ASSERT_TRUE(answer) << "the success callback gets the answer";
     EXPECT_EQ(answer->data, body);
     if (dialog) {
-      EXPECT_EQ(dialog->shown, c.dialogs);
+      EXPECT_EQ((*dialog)->shown(), c.dialogs);
       if (c.dialogs) {
-        EXPECT_TRUE(dialog->onMainThread);
-        EXPECT_FALSE(dialog->hadCompletion);
+        EXPECT_TRUE((*dialog)->lastOnMainThread());
+        EXPECT_FALSE((*dialog)->lastHadCompletion());
       }
     }
     if (c.line) {
