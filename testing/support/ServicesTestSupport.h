@@ -12,7 +12,7 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Json.h"
 #include "platform/base/ProcessInfo.h"
-#include "platform/vendors/CallRecorder.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
 #include "platform/vendors/thinkingdata/ThinkingAnalytics.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/foundation/config/OVConfigReader.h"

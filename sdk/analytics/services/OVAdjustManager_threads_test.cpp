@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vendors/SandboxDispatcher.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
 #include "testing/support/OVAdjustTestSupport.h"
 

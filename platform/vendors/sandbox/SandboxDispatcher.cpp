@@ -1,4 +1,4 @@
-#include "platform/vendors/SandboxDispatcher.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
 
 #include <utility>
 

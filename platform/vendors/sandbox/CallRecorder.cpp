@@ -1,4 +1,4 @@
-#include "platform/vendors/CallRecorder.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
 
 #include <algorithm>
 #include <utility>
