@@ -24,6 +24,7 @@
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkResponse.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -749,25 +750,21 @@ void KVEventReportManager::updateCountryFromIP() {
       KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 响应数据格式错误");
       return;
     }
-    auto code = data.find("code");
-    const bool ok = code != data.end() && event_detail::integerValue(*code) == 0;
+    const Json* code = KVJSONUtils::member(data, "code");
+    const bool ok = code && event_detail::integerValue(*code) == 0;
     if (!ok) {
-      auto message = data.find("msg");
+      const Json* message = KVJSONUtils::member(data, "msg");
       KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 错误码: %@, 错误信息: %@",
-                        code != data.end() ? *code : Json(nullptr),
-                        message != data.end() ? *message : Json(nullptr));
+                        code ? *code : Json(nullptr), message ? *message : Json(nullptr));
       return;
     }
-    auto geography = data.find("data");
-    if (geography == data.end() || !geography->is_object()) {
+    const Json* geography = KVJSONUtils::member(data, "data");
+    if (!geography || !geography->is_object()) {
       KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 地理位置数据为空");
       return;
     }
     KVLogUtils::info(kTag, "[EventReport] 从IP获取国家地区数据: %@", *geography);
-    auto nationValue = geography->find("nation");
-    const std::string nation = nationValue != geography->end() && nationValue->is_string()
-                                   ? nationValue->get<std::string>()
-                                   : std::string();
+    const std::string nation = KVJSONUtils::stringMember(*geography, "nation").value_or("");
     if (auto self = weak.lock()) {
       self->async(
           [nation](KVEventReportManager& manager) { manager.applyCountryFromIPLocked(nation); });

@@ -14,6 +14,7 @@
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 // The event pipeline's producers: named events, the user and attribution updates, the app's life
 // cycle with the session heartbeat, install and daily login, levels, purchases, ads and the
@@ -60,8 +61,8 @@ void KVEventReportManager::trackEventLockedWithName(const std::string& name,
 
   int64_t eventTime = now;
   for (const char* key : {"event_time", "eventTime"}) {
-    auto found = merged.find(key);
-    if (found == merged.end()) continue;
+    const Json* found = KVJSONUtils::member(merged, key);
+    if (!found) continue;
     if (auto value = event_detail::integerValue(*found); value && *value > 0) {
       eventTime = *value;
       break;

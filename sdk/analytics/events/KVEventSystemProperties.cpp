@@ -4,6 +4,7 @@
 
 #include "platform/base/AsciiText.h"
 #include "platform/base/format.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -26,10 +27,7 @@ std::string KVEventSystemProperties::adSDKIdentifier(const std::string& sdkType)
 }
 
 std::string KVEventSystemProperties::attributionValue(const Json& attribution, const char* key) {
-  if (!attribution.is_object()) return {};
-  auto found = attribution.find(key);
-  return found != attribution.end() && found->is_string() ? found->get<std::string>()
-                                                          : std::string();
+  return KVJSONUtils::stringMember(attribution, key).value_or("");
 }
 
 std::string KVEventSystemProperties::attributionNetwork(const Json& attribution) {

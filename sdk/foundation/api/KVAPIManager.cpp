@@ -30,16 +30,6 @@ std::optional<std::string> nonEmpty(std::optional<std::string> text) {
   return text;
 }
 
-// A text member of server data; a number is taken as its decimal text.
-std::optional<std::string> textMember(const Json& data, const char* key) {
-  if (!data.is_object()) return std::nullopt;
-  auto it = data.find(key);
-  if (it == data.end()) return std::nullopt;
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return description(*it);
-  return std::nullopt;
-}
-
 Error makeError(int64_t code, const std::string& message) {
   return Error::withDescription(KVAPIManager::kErrorDomain, code, message);
 }
@@ -422,9 +412,9 @@ void KVAPIManager::handleLoginResponse(const Json& response, const LoginSuccess&
     postLoginStatusChangeNotification(true, std::nullopt);
     Json result = {{"code", code}, {"message", message.value_or("")}};
     if (data) {
-      Json summary = {{"uuid", textMember(*data, "uuid").value_or("")},
-                      {"reg_ts", textMember(*data, "reg_ts").value_or("")}};
-      if (auto device = nonEmpty(textMember(*data, "device_uuid")))
+      Json summary = {{"uuid", KVJSONUtils::textMember(*data, "uuid").value_or("")},
+                      {"reg_ts", KVJSONUtils::textMember(*data, "reg_ts").value_or("")}};
+      if (auto device = nonEmpty(KVJSONUtils::textMember(*data, "device_uuid")))
         summary["device_uuid"] = *device;
       result["data"] = std::move(summary);
     }
@@ -444,7 +434,7 @@ void KVAPIManager::saveLoginInfo(const Json& data) {
     return;
   }
   auto& defaults = UserDefaults::standardUserDefaults();
-  auto uuid = textMember(data, "uuid");
+  auto uuid = KVJSONUtils::textMember(data, "uuid");
   if (uuid) {
     defaults.setString(*uuid, Info::kUserUUIDKey);
   } else {
@@ -452,17 +442,17 @@ void KVAPIManager::saveLoginInfo(const Json& data) {
   }
   defaults.setDouble(platform::Clock::nowSeconds(), Info::kLoginTimestampKey);
 
-  auto registered = nonEmpty(textMember(data, "reg_ts"));
-  if (!registered) registered = nonEmpty(textMember(data, "reg_time"));
+  auto registered = nonEmpty(KVJSONUtils::textMember(data, "reg_ts"));
+  if (!registered) registered = nonEmpty(KVJSONUtils::textMember(data, "reg_time"));
   if (registered) defaults.setString(*registered, Info::kRegisterTimestampKey);
 
-  if (auto token = nonEmpty(textMember(data, "access_token"))) {
+  if (auto token = nonEmpty(KVJSONUtils::textMember(data, "access_token"))) {
     if (!Info::saveAccessToken(*token)) {
       KVLogUtils::error(KVLogTagAPI, "Cannot save access token: %@",
                         KVLogUtils::tokenFingerprintForLogging(token));
     }
   }
-  if (auto device = nonEmpty(textMember(data, "device_uuid"))) {
+  if (auto device = nonEmpty(KVJSONUtils::textMember(data, "device_uuid"))) {
     defaults.setString(*device, Info::kDeviceUuidKey);
     // The player profile belongs to the analytics area, reached by name.
     platform::ClassRegistry::shared().call("OVUserProfileManager",

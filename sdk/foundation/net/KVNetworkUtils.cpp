@@ -1,10 +1,10 @@
 #include "sdk/foundation/net/KVNetworkUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Description.h"
@@ -62,12 +62,6 @@ namespace {
 
 constexpr const char* kEventName = "SDK_HTTP_ERROR";
 
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::optional<platform::HTTPURLResponse> responseOf(
     const std::shared_ptr<platform::URLSessionDataTask>& task) {
   return task ? task->response() : std::nullopt;
@@ -84,7 +78,7 @@ void addStringHeaders(const Json& headers, QWHTTPRequestSerializer& serializer,
   if (!headers.is_object()) return;
   for (const auto& [name, value] : headers.items()) {
     if (name.empty() || !value.is_string()) continue;
-    if (skipContentType && lowercased(name) == "content-type") continue;
+    if (skipContentType && equalsIgnoringCase(name, "content-type")) continue;
     serializer.setValue(value.get<std::string>(), name);
   }
 }
@@ -173,7 +167,7 @@ std::shared_ptr<QWHTTPSessionManager> KVNetworkUtils::sessionManager() {
 // URLs.
 
 bool KVNetworkUtils::isAbsoluteURLString(const std::string& text) {
-  const std::string lower = lowercased(text);
+  const std::string lower = asciiLowercased(text);
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 

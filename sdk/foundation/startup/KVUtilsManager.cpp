@@ -17,6 +17,7 @@
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkConfig.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 namespace {
@@ -108,8 +109,8 @@ std::optional<Json> KVUtilsManager::configValueForKey(std::string_view key) {
   auto self = Singletons::get<KVUtilsManager>();
   std::lock_guard lock(self->configMutex_);
   if (!self->globalConfig_) return std::nullopt;
-  auto found = self->globalConfig_->find(key);
-  if (found == self->globalConfig_->end()) return std::nullopt;
+  const Json* found = KVJSONUtils::member(*self->globalConfig_, key);
+  if (!found) return std::nullopt;
   return *found;
 }
 
