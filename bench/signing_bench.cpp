@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/Json.h"
-#include "sdk/foundation/net/LXHTTPSignatureManager.h"
+#include "sdk/foundation/api/LXHTTPSignatureManager.h"
 
 namespace {
 

@@ -5,15 +5,25 @@
 
 namespace orvane {
 
-// Case rules for protocol texts (header names, MIME types, schemes): ASCII only, independent of
-// any locale.
+// The one set of case rules for protocol texts and identifiers (header names, MIME types,
+// schemes, locale and region codes): ASCII only, independent of any locale.
 inline char asciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline char asciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 inline std::string asciiLowercased(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = asciiLower(c);
+  return result;
+}
+
+inline std::string asciiUppercased(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = asciiUpper(c);
   return result;
 }
 

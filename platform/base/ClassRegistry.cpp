@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/system/SystemLog.h"
+#include "platform/base/LogSink.h"
 
 namespace orvane::platform {
 
@@ -18,17 +18,33 @@ void ClassRegistry::registerClass(const std::string& name, Entries entries) {
   for (auto& [key, method] : entries) methods[key] = std::move(method);
 }
 
-void ClassRegistry::addSlice(const std::string& name, std::type_index type, Getter getter,
-                             std::vector<std::string> selectors) {
+ClassRegistry::Registration ClassRegistry::addSlice(const std::string& name, std::type_index type,
+                                                    Getter getter,
+                                                    std::vector<std::string> selectors) {
   std::lock_guard lock(mutex_);
   Class& entry = classes_[name];
-  entry.slices[type] = std::move(getter);
+  const Registration registration = ++lastRegistration_;
+  entry.slices[type] = Slice{std::move(getter), registration};
   for (auto& selector : selectors) {
     if (std::find(entry.sliceSelectors.begin(), entry.sliceSelectors.end(), selector) ==
         entry.sliceSelectors.end()) {
       entry.sliceSelectors.push_back(std::move(selector));
     }
   }
+  return registration;
+}
+
+void ClassRegistry::removeSlice(const std::string& name, std::type_index type,
+                                Registration registration) {
+  std::lock_guard lock(mutex_);
+  auto found = classes_.find(name);
+  if (found == classes_.end()) return;
+  Class& entry = found->second;
+  auto slice = entry.slices.find(type);
+  if (slice == entry.slices.end() || slice->second.registration != registration) return;
+  entry.slices.erase(slice);
+  if (entry.slices.empty()) entry.sliceSelectors.clear();
+  if (entry.slices.empty() && entry.methods.empty()) classes_.erase(found);
 }
 
 std::shared_ptr<void> ClassRegistry::sliceOf(const std::string& name, std::type_index type) const {
@@ -39,7 +55,7 @@ std::shared_ptr<void> ClassRegistry::sliceOf(const std::string& name, std::type_
     if (found == classes_.end()) return nullptr;
     auto slice = found->second.slices.find(type);
     if (slice == found->second.slices.end()) return nullptr;
-    getter = slice->second;
+    getter = slice->second.getter;
   }
   return getter ? getter() : nullptr;
 }
@@ -60,8 +76,8 @@ std::optional<Json> ClassRegistry::call(const std::string& className,
   try {
     return method(args);
   } catch (const std::exception& error) {
-    SystemLog::write("com.orvane", "ClassRegistry", LogType::Error, true,
-                     className + " " + selectorKey + " failed: " + error.what());
+    writeLog("com.orvane", "ClassRegistry", LogType::Error, true,
+             className + " " + selectorKey + " failed: " + error.what());
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,8 @@ class ClassRegistry {
   using Method = std::function<Json(const std::vector<Json>&)>;
   using Entries = std::map<std::string, Method>;
   using Getter = std::function<std::shared_ptr<void>()>;
+  // Names one registration of a slice, so that it alone can be taken out again.
+  using Registration = uint64_t;
 
   // The process's registry; it outlives every shared instance. Tests clear it.
   static ClassRegistry& shared();
@@ -34,11 +37,20 @@ class ClassRegistry {
   // Adds to the class's entries; an entry already there under the same key is replaced.
   void registerClass(const std::string& name, Entries entries);
 
-  // `selectors` are the "+sel:" / "-sel:" keys the slice answers, for responds().
+  // `selectors` are the "+sel:" / "-sel:" keys the slice answers, for responds(). A slice of the
+  // same type already there under the name is replaced.
   template <class Slice>
-  void registerInstance(const std::string& name, std::function<std::shared_ptr<Slice>()> getter,
-                        std::vector<std::string> selectors = {}) {
-    addSlice(name, typeid(Slice), erase(std::move(getter)), std::move(selectors));
+  Registration registerInstance(const std::string& name,
+                                std::function<std::shared_ptr<Slice>()> getter,
+                                std::vector<std::string> selectors = {}) {
+    return addSlice(name, typeid(Slice), erase(std::move(getter)), std::move(selectors));
+  }
+
+  // Takes that registration out, unless another has replaced it since; a class left with no
+  // method and no slice is forgotten, and with its last slice go the selectors slices declared.
+  template <class Slice>
+  void unregisterInstance(const std::string& name, Registration registration) {
+    removeSlice(name, typeid(Slice), registration);
   }
 
   // The registered slice of that type in the shared registry; null when the class is missing,
@@ -67,9 +79,13 @@ class ClassRegistry {
   void clear();
 
  private:
+  struct Slice {
+    Getter getter;
+    Registration registration = 0;
+  };
   struct Class {
     Entries methods;
-    std::map<std::type_index, Getter> slices;
+    std::map<std::type_index, Slice> slices;
     std::vector<std::string> sliceSelectors;
   };
 
@@ -79,12 +95,14 @@ class ClassRegistry {
     return [getter = std::move(getter)]() -> std::shared_ptr<void> { return getter(); };
   }
 
-  void addSlice(const std::string& name, std::type_index type, Getter getter,
-                std::vector<std::string> selectors);
+  Registration addSlice(const std::string& name, std::type_index type, Getter getter,
+                        std::vector<std::string> selectors);
+  void removeSlice(const std::string& name, std::type_index type, Registration registration);
   std::shared_ptr<void> sliceOf(const std::string& name, std::type_index type) const;
 
   mutable std::mutex mutex_;
   std::map<std::string, Class, std::less<>> classes_;
+  Registration lastRegistration_ = 0;
 };
 
 }  // namespace orvane::platform

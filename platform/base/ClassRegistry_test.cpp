@@ -110,6 +110,46 @@ TEST_F(ClassRegistryTest, GetterWithoutAnInstanceGivesNull) {
   EXPECT_EQ(ClassRegistry::instance<KVCounterByName>("KVEmpty"), nullptr);
 }
 
+TEST_F(ClassRegistryTest, ARegistrationIsTakenOutOnlyWhileItIsTheCurrentOne) {
+  auto first = std::make_shared<KVGreeter>();
+  auto second = std::make_shared<KVGreeter>();
+  const auto firstRegistration = registry.registerInstance<KVGreeterByName>(
+      "KVGreeter", [first] { return first; }, {"-greet:"});
+  const auto secondRegistration =
+      registry.registerInstance<KVGreeterByName>("KVGreeter", [second] { return second; });
+  EXPECT_NE(firstRegistration, secondRegistration);
+
+  registry.unregisterInstance<KVGreeterByName>("KVGreeter", firstRegistration);
+  EXPECT_EQ(ClassRegistry::instance<KVGreeterByName>("KVGreeter"), second) << "a replaced one";
+  registry.unregisterInstance<KVCounterByName>("KVGreeter", secondRegistration);
+  EXPECT_EQ(ClassRegistry::instance<KVGreeterByName>("KVGreeter"), second) << "another type";
+  registry.unregisterInstance<KVGreeterByName>("KVMissing", secondRegistration);
+
+  registry.unregisterInstance<KVGreeterByName>("KVGreeter", secondRegistration);
+  EXPECT_EQ(ClassRegistry::instance<KVGreeterByName>("KVGreeter"), nullptr);
+  EXPECT_FALSE(registry.responds("KVGreeter", "-greet:"));
+  EXPECT_FALSE(registry.hasClass("KVGreeter"));
+}
+
+TEST_F(ClassRegistryTest, TakingOutASliceKeepsTheClassMethodsAndOtherSlices) {
+  registerClasses(registry);
+  const auto greeter = registry.registerInstance<KVGreeterByName>(
+      "KVDemo", [] { return std::make_shared<KVGreeter>(); }, {"-greet:"});
+  registry.unregisterInstance<KVGreeterByName>("KVDemo", greeter);
+  EXPECT_TRUE(registry.hasClass("KVDemo"));
+  EXPECT_EQ(registry.call("KVDemo", "+sum:with:", {1, 2}), Json(3));
+  EXPECT_FALSE(registry.responds("KVDemo", "-greet:"));
+
+  const auto counter = registry.registerInstance<KVCounterByName>("KVBoth", nullptr, {"-count"});
+  const auto kept = registry.registerInstance<KVGreeterByName>(
+      "KVBoth", [] { return std::make_shared<KVGreeter>(); }, {"-greet:"});
+  registry.unregisterInstance<KVCounterByName>("KVBoth", counter);
+  EXPECT_NE(ClassRegistry::instance<KVGreeterByName>("KVBoth"), nullptr);
+  EXPECT_TRUE(registry.responds("KVBoth", "-greet:"));
+  registry.unregisterInstance<KVGreeterByName>("KVBoth", kept);
+  EXPECT_FALSE(registry.hasClass("KVBoth"));
+}
+
 TEST_F(ClassRegistryTest, BothFormsShareOneClassName) {
   registry.registerInstance<KVGreeterByName>("KVDemo", [] { return std::make_shared<KVGreeter>(); },
                                              {"-greet:"});

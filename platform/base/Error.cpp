@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/base/Description.h"
+#include "platform/base/JsonMember.h"
 
 namespace orvane {
 
@@ -61,12 +62,11 @@ Json Error::toDictionary() const {
 
 std::optional<Error> Error::fromDictionary(const Json& dictionary) {
   if (!dictionary.is_object()) return std::nullopt;
-  auto domain = dictionary.find("domain");
-  auto code = dictionary.find("code");
-  if (domain == dictionary.end() || !domain->is_string()) return std::nullopt;
-  if (code == dictionary.end()) return std::nullopt;
+  const std::string* domain = jsonStringMember(dictionary, "domain");
+  const Json* code = jsonMember(dictionary, "code");
+  if (!domain || !code) return std::nullopt;
   Error error;
-  error.domain = domain->get<std::string>();
+  error.domain = *domain;
   if (code->is_number_integer() && !code->is_number_unsigned()) {
     error.code = code->get<int64_t>();
   } else if (code->is_number_unsigned() && code->get<uint64_t>() <= INT64_MAX) {
@@ -74,19 +74,18 @@ std::optional<Error> Error::fromDictionary(const Json& dictionary) {
   } else {
     return std::nullopt;
   }
-  auto message = dictionary.find("message");
-  if (message != dictionary.end() && message->is_string())
-    error.message = message->get<std::string>();
-  auto info = dictionary.find("userInfo");
-  if (info != dictionary.end() && info->is_object()) error.userInfo = *info;
+  if (const std::string* message = jsonStringMember(dictionary, "message"))
+    error.message = *message;
+  if (const Json* info = jsonMember(dictionary, "userInfo"); info && info->is_object()) {
+    error.userInfo = *info;
+  }
   return error;
 }
 
 std::optional<Error> Error::underlyingError() const {
-  if (!userInfo.is_object()) return std::nullopt;
-  auto it = userInfo.find(NSUnderlyingErrorKey);
-  if (it == userInfo.end()) return std::nullopt;
-  return fromDictionary(*it);
+  const Json* underlying = jsonMember(userInfo, NSUnderlyingErrorKey);
+  if (!underlying) return std::nullopt;
+  return fromDictionary(*underlying);
 }
 
 bool Error::operator==(const Error& other) const {

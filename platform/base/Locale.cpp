@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Clock.h"
 
 namespace orvane::platform {
@@ -45,20 +46,16 @@ std::optional<std::string> localeFromPosix(std::string_view value) {
   if (language.size() < 2 || language.size() > 3 || !allOf(language, ::isalpha))
     return std::nullopt;
   std::string identifier;
-  for (char c : language)
-    identifier += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  identifier += asciiLowercased(language);
   for (size_t i = 1; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     if (part.size() == 4 && allOf(part, ::isalpha)) {  // script
-      identifier += "_" + std::string(1, static_cast<char>(std::toupper(part[0])));
-      for (size_t j = 1; j < 4; ++j) {
-        identifier += static_cast<char>(std::tolower(static_cast<unsigned char>(part[j])));
-      }
+      identifier += "_";
+      identifier += asciiUpper(part[0]);
+      identifier += asciiLowercased(std::string_view(part).substr(1));
     } else if ((part.size() == 2 && allOf(part, ::isalpha)) ||
                (part.size() == 3 && allOf(part, ::isdigit))) {  // region
-      identifier += "_";
-      for (char c : part)
-        identifier += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      identifier += "_" + asciiUppercased(part);
     } else {
       return std::nullopt;
     }

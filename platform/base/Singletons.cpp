@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/system/SystemLog.h"
+#include "platform/base/LogSink.h"
 
 namespace orvane::platform {
 
@@ -36,7 +36,7 @@ Entry* entryFor(std::type_index type) {
 }
 
 [[noreturn]] void fail(const std::string& message) {
-  SystemLog::write("com.orvane", "Singletons", LogType::Fault, true, message);
+  writeLog("com.orvane", "Singletons", LogType::Fault, true, message);
   std::fprintf(stderr, "Singletons: %s\n", message.c_str());
   std::abort();
 }
@@ -53,7 +53,7 @@ std::shared_ptr<void> Singletons::find(std::type_index type) {
   if (state().tearingDown) {
     std::string message = std::string("shared instance requested during teardown: ") + type.name();
     if (!entry || entry->destroyed) fail(message);
-    SystemLog::write("com.orvane", "Singletons", LogType::Error, true, message);
+    writeLog("com.orvane", "Singletons", LogType::Error, true, message);
   }
   return entry ? entry->instance : nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "platform/system/SystemLog.h"
+#include "platform/base/LogSink.h"
 
 namespace orvane::platform {
 
@@ -24,8 +24,8 @@ int hexValue(char c) {
 void fillRandom(UUID::Bytes& bytes) {
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1) return;
   // Only when OpenSSL cannot seed itself; the OS source still gives unpredictable bytes.
-  SystemLog::write("com.orvane", "UUID", LogType::Error, true,
-                   "RAND_bytes failed; using the system's random device");
+  writeLog("com.orvane", "UUID", LogType::Error, true,
+           "RAND_bytes failed; using the system's random device");
   std::random_device device;
   for (auto& byte : bytes) byte = static_cast<uint8_t>(device());
 }

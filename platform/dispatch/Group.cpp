@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/LogSink.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/dispatch/Waitable.h"
-#include "platform/system/SystemLog.h"
 
 namespace orvane::platform::dispatch {
 
@@ -20,8 +20,8 @@ class GroupState : public Waitable {
     {
       std::lock_guard lock(mutex);
       if (count == 0) {
-        SystemLog::write("com.orvane", "dispatch", LogType::Error, true,
-                         "group left more often than entered");
+        writeLog("com.orvane", "dispatch", LogType::Error, true,
+                 "group left more often than entered");
         return;
       }
       if (--count == 0) ready.swap(notifications);

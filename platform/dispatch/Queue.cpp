@@ -1,10 +1,10 @@
 #include "platform/dispatch/Queue.h"
 
+#include "platform/base/LogSink.h"
 #include "platform/dispatch/Diagnostics.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/dispatch/ThreadContext.h"
 #include "platform/dispatch/TimerState.h"
-#include "platform/system/SystemLog.h"
 
 namespace orvane::platform::dispatch {
 
@@ -77,9 +77,9 @@ void Queue::syncTask(Task task, bool barrier) const {
   if (detail::holds(*state_)) {
     // Waiting here would wait for ourselves; the original deadlocks, we run inline and say so.
     ++diagnostics().selfSyncs;
-    SystemLog::write("com.orvane", "dispatch", LogType::Error, true,
-                     "sync onto queue \"" + state_->label +
-                         "\" which this thread already holds; running it inline");
+    writeLog("com.orvane", "dispatch", LogType::Error, true,
+             "sync onto queue \"" + state_->label +
+                 "\" which this thread already holds; running it inline");
     detail::TaskScope scope(*state_, true);
     task();
     return;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/base/LogSink.h"
 #include "platform/dispatch/ThreadContext.h"
 #include "platform/dispatch/TimerState.h"
 #include "platform/dispatch/Waitable.h"
-#include "platform/system/SystemLog.h"
 
 namespace orvane::platform::dispatch {
 
@@ -77,7 +77,7 @@ void VirtualScheduler::fail(const std::string& message) {
   if (handler) {
     handler(message);
   } else {
-    SystemLog::write("com.orvane", "dispatch", LogType::Error, true, message);
+    writeLog("com.orvane", "dispatch", LogType::Error, true, message);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/AsciiText.h"
+#include "platform/base/JsonMember.h"
 #include "platform/base/Singletons.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
@@ -56,15 +58,6 @@ constexpr std::array<Named<TrackingAuthorizationStatus>, 4> kTrackingStatuses{{
     {TrackingAuthorizationStatus::Authorized, "authorized"},
 }};
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 template <class E, size_t N>
 std::string_view nameOf(const std::array<Named<E>, N>& table, E value) {
   for (const auto& entry : table) {
@@ -76,8 +69,8 @@ std::string_view nameOf(const std::array<Named<E>, N>& table, E value) {
 // By name (any case) or by the platform's number.
 template <class E, size_t N>
 void readEnum(const Json& json, const char* key, const std::array<Named<E>, N>& table, E& field) {
-  auto it = json.find(key);
-  if (it == json.end()) return;
+  const Json* it = jsonMember(json, key);
+  if (!it) return;
   for (const auto& entry : table) {
     if (it->is_string() &&
         equalsIgnoringCase(it->template get_ref<const std::string&>(), entry.name)) {
@@ -92,21 +85,19 @@ void readEnum(const Json& json, const char* key, const std::array<Named<E>, N>& 
 }
 
 void readText(const Json& json, const char* key, std::string& field) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_string()) return;
-  const auto& text = it->get_ref<const std::string&>();
-  if (!text.empty() && text.size() <= kMaxTextLength) field = text;
+  const std::string* text = jsonStringMember(json, key);
+  if (text && !text->empty() && text->size() <= kMaxTextLength) field = *text;
 }
 
 void readBool(const Json& json, const char* key, bool& field) {
-  auto it = json.find(key);
-  if (it != json.end() && it->is_boolean()) field = it->get<bool>();
+  const Json* value = jsonMember(json, key);
+  if (value && value->is_boolean()) field = value->get<bool>();
 }
 
 std::optional<double> number(const Json& json, const char* key) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_number()) return std::nullopt;
-  double value = it->get<double>();
+  const Json* member = jsonMember(json, key);
+  if (!member || !member->is_number()) return std::nullopt;
+  double value = member->get<double>();
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
@@ -119,9 +110,8 @@ void readInRange(const Json& json, const char* key, double low, double high, boo
 }
 
 std::optional<UUID> uuidMember(const Json& json, const char* key) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_string()) return std::nullopt;
-  return UUID::fromString(it->get_ref<const std::string&>());
+  const std::string* text = jsonStringMember(json, key);
+  return text ? UUID::fromString(*text) : std::nullopt;
 }
 
 // The float's shortest text read as a double, so 0.8f is written 0.8 and reads back the same.
@@ -217,8 +207,8 @@ DeviceProfile DeviceProfile::fromJson(const Json& json) {
   if (auto advertising = uuidMember(json, "advertisingIdentifier")) {
     profile.advertisingIdentifier = advertising;
   }
-  if (auto it = json.find("vendorIdentifier"); it != json.end()) {
-    if (it->is_null()) {
+  if (const Json* vendorIdentifier = jsonMember(json, "vendorIdentifier")) {
+    if (vendorIdentifier->is_null()) {
       profile.vendorIdentifierAvailable = false;
     } else if (auto vendor = uuidMember(json, "vendorIdentifier")) {
       profile.vendorIdentifier = vendor;
@@ -226,8 +216,9 @@ DeviceProfile DeviceProfile::fromJson(const Json& json) {
   }
 
   readEnum(json, "trackingStatus", kTrackingStatuses, profile.trackingStatus);
-  if (auto it = json.find("advertisingTrackingEnabled"); it != json.end() && it->is_boolean()) {
-    profile.advertisingTrackingEnabled = it->get<bool>();
+  if (const Json* enabled = jsonMember(json, "advertisingTrackingEnabled");
+      enabled && enabled->is_boolean()) {
+    profile.advertisingTrackingEnabled = enabled->get<bool>();
   }
   return profile;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Base64.h"
+#include "platform/base/JsonMember.h"
 #include "platform/base/Singletons.h"
 #include "platform/system/SystemLog.h"
 
@@ -29,18 +30,12 @@ void logError(const std::string& text) {
   SystemLog::write("com.orvane", "Keychain", LogType::Error, true, text);
 }
 
-const std::string* stringMember(const Json& object, const char* name) {
-  auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) return nullptr;
-  return &it->get_ref<const std::string&>();
-}
-
 std::optional<KeychainItem> itemFromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
-  const std::string* service = stringMember(json, "service");
-  const std::string* account = stringMember(json, "account");
-  const std::string* accessible = stringMember(json, "accessible");
-  const std::string* data = stringMember(json, "data");
+  const std::string* service = jsonStringMember(json, "service");
+  const std::string* account = jsonStringMember(json, "account");
+  const std::string* accessible = jsonStringMember(json, "accessible");
+  const std::string* data = jsonStringMember(json, "data");
   if (!service || !account || !accessible || !data) return std::nullopt;
   auto bytes = base64Decode(*data);
   if (!bytes) return std::nullopt;
@@ -125,8 +120,8 @@ void Keychain::load() {
       break;
     case StorageBackend::Loaded::State::Present: {
       Json parsed = Json::parse(loaded.bytes, nullptr, false);
-      auto items = parsed.is_object() ? parsed.find("items") : parsed.end();
-      if (parsed.is_object() && items != parsed.end() && items->is_array()) {
+      const Json* items = jsonMember(parsed, "items");
+      if (items && items->is_array()) {
         size_t skipped = 0;
         for (const auto& entry : *items) {
           auto item = itemFromJson(entry);

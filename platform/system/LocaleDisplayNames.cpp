@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Locale.h"
 
 namespace orvane::platform {
@@ -16,11 +17,7 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // The code in ICU's form ("GB", "419"), or none when it cannot be a region code.
 std::optional<std::string> normalisedRegion(std::string_view code) {
   if (code.size() == 2 && std::all_of(code.begin(), code.end(), isAsciiLetter)) {
-    std::string upper(code);
-    for (auto& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return upper;
+    return asciiUppercased(code);
   }
   if (code.size() == 3 && std::all_of(code.begin(), code.end(), isAsciiDigit)) {
     return std::string(code);

@@ -16,8 +16,23 @@ struct LogState {
   bool discarding = false;
 };
 
+// What base and dispatch write reaches this log.
+class SystemLogSink final : public LogSink {
+ public:
+  void write(std::string_view subsystem, std::string_view category, LogType type, bool isPublic,
+             std::string_view text) override {
+    SystemLog::write(subsystem, category, type, isPublic, text);
+  }
+};
+
+LogState* makeState() {
+  auto* made = new LogState();
+  installLogSink(new SystemLogSink());
+  return made;
+}
+
 LogState& state() {
-  static LogState* s = new LogState();  // used by threads that may outlive static destruction
+  static LogState* s = makeState();  // used by threads that may outlive static destruction
   return *s;
 }
 
@@ -28,22 +43,6 @@ bool typeEnabledLocked(const LogState& s, LogType type) {
 }
 
 }  // namespace
-
-std::string_view logTypeName(LogType type) {
-  switch (type) {
-    case LogType::Default:
-      return "default";
-    case LogType::Info:
-      return "info";
-    case LogType::Debug:
-      return "debug";
-    case LogType::Error:
-      return "error";
-    case LogType::Fault:
-      return "fault";
-  }
-  return "default";
-}
 
 void SystemLog::write(std::string_view subsystem, std::string_view category, LogType type,
                       bool isPublic, std::string_view text) {

@@ -7,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/LogSink.h"
+
 namespace orvane::platform {
-
-enum class LogType { Default, Info, Debug, Error, Fault };
-
-std::string_view logTypeName(LogType type);
 
 struct SystemLogEntry {
   std::string subsystem;
@@ -24,7 +22,8 @@ struct SystemLogEntry {
 
 // The operating system's log. The host writes each entry to standard error (a private entry's
 // text shows as "<private>", as the system does outside a debugger); a test captures the entries
-// instead. Safe to call from any thread.
+// instead. It is also the sink of the layers below it (see LogSink), installed the first time the
+// log is used. Safe to call from any thread.
 class SystemLog {
  public:
   static void write(std::string_view subsystem, std::string_view category, LogType type,

@@ -30,6 +30,16 @@ TEST_F(SystemLogTest, CaptureKeepsEveryFieldOfEachEntryInOrder) {
   EXPECT_TRUE(capture.entries().empty());
 }
 
+TEST_F(SystemLogTest, IsTheSinkOfTheLayersBelow) {
+  SystemLog::Capture capture;
+  writeLog("com.orvane", "dispatch", LogType::Error, true, "from below");
+  writeLog("com.orvane", "dispatch", LogType::Debug, true, "debug from below");
+  ASSERT_EQ(capture.entries().size(), 1u);
+  EXPECT_EQ(capture.entries()[0].category, "dispatch");
+  EXPECT_EQ(capture.entries()[0].type, LogType::Error);
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{"from below"});
+}
+
 TEST_F(SystemLogTest, DebugEntriesAreDroppedUntilTurnedOn) {
   SystemLog::Capture capture;
   EXPECT_FALSE(SystemLog::isTypeEnabled(LogType::Debug));

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/base/AsciiText.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -12,7 +14,7 @@ bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+  return asciiLower(c) - 'a' + 10;
 }
 
 // Characters a URL may hold unescaped, "%" escapes checked, at most one "#".
@@ -229,13 +231,7 @@ std::string URL::path() const {
   return decoded;
 }
 
-bool URL::isFileURL() const {
-  if (scheme_.size() != 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(scheme_[i])) != "file"[i]) return false;
-  }
-  return true;
-}
+bool URL::isFileURL() const { return equalsIgnoringCase(scheme_, "file"); }
 
 void URL::rebuild() {
   absolute_ = scheme_ + ":";

@@ -4,31 +4,25 @@
 #include <utility>
 
 #include "platform/base/Clock.h"
+#include "platform/base/JsonMember.h"
 
 namespace orvane::platform {
 
 namespace {
 
-std::string textMember(const Json& object, const char* key) {
-  if (!object.is_object()) return {};
-  auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 void readAlert(const Json& alert, UserNotificationContent& content) {
   if (alert.is_string()) {
     content.body = alert.get<std::string>();
   } else if (alert.is_object()) {
-    content.title = textMember(alert, "title");
-    content.body = textMember(alert, "body");
+    if (const std::string* title = jsonStringMember(alert, "title")) content.title = *title;
+    if (const std::string* body = jsonStringMember(alert, "body")) content.body = *body;
   }
 }
 
 std::optional<std::string> readSound(const Json& sound) {
   if (sound.is_string()) return sound.get<std::string>();
-  if (sound.is_object()) {
-    auto name = textMember(sound, "name");
-    if (!name.empty()) return name;
+  if (const std::string* name = jsonStringMember(sound, "name"); name && !name->empty()) {
+    return *name;
   }
   return std::nullopt;
 }
@@ -62,11 +56,11 @@ UserNotification UserNotification::fromRemotePayload(std::string requestIdentifi
   if (!payload.is_object()) return notification;
   auto& content = notification.content;
   content.userInfo = payload;
-  auto aps = payload.find("aps");
-  if (aps == payload.end() || !aps->is_object()) return notification;
-  if (auto alert = aps->find("alert"); alert != aps->end()) readAlert(*alert, content);
-  if (auto badge = aps->find("badge"); badge != aps->end()) content.badge = readBadge(*badge);
-  if (auto sound = aps->find("sound"); sound != aps->end()) content.sound = readSound(*sound);
+  const Json* aps = jsonMember(payload, "aps");
+  if (!aps || !aps->is_object()) return notification;
+  if (const Json* alert = jsonMember(*aps, "alert")) readAlert(*alert, content);
+  if (const Json* badge = jsonMember(*aps, "badge")) content.badge = readBadge(*badge);
+  if (const Json* sound = jsonMember(*aps, "sound")) content.sound = readSound(*sound);
   return notification;
 }
 

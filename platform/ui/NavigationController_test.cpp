@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Transition.h"
-#include "platform/ui/UITestSupport.h"
+#include "testing/support/UITestSupport.h"
 
 namespace orvane::platform::ui {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Transition.h"
-#include "platform/ui/UITestSupport.h"
 #include "platform/ui/ViewControllerClass.h"
+#include "testing/support/UITestSupport.h"
 
 namespace orvane::platform::ui {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/dispatch/Queue.h"
 #include "platform/system/Device.h"
-#include "platform/ui/UITestSupport.h"
 #include "platform/ui/Window.h"
+#include "testing/support/UITestSupport.h"
 
 namespace orvane::platform::ui {
 namespace {

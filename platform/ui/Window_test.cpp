@@ -7,7 +7,7 @@
 
 #include "platform/system/Screen.h"
 #include "platform/ui/ApplicationWindows.h"
-#include "platform/ui/UITestSupport.h"
+#include "testing/support/UITestSupport.h"
 
 namespace orvane::platform::ui {
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/vendors/CallRecorder.h"
-#include "platform/vendors/SandboxDispatcher.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustEvent.h"
 #include "platform/vendors/adjust/AdjustTrackingResults.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
 
 namespace orvane::platform::vendors::adjust {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/base/Error.h"
-#include "platform/vendors/CallRecorder.h"
-#include "platform/vendors/SandboxDispatcher.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
 
 namespace orvane::platform::vendors::firebase {
 

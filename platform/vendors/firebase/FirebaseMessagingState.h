@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/base/Error.h"
-#include "platform/vendors/CallRecorder.h"
-#include "platform/vendors/SandboxDispatcher.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
 
 // Shared by the messaging stand-in and its sandbox; not for other code.
 namespace orvane::platform::vendors::firebase::detail {

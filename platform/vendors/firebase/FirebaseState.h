@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/vendors/CallRecorder.h"
 #include "platform/vendors/firebase/FirebaseApp.h"
 #include "platform/vendors/firebase/FirebaseSandbox.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
 
 // Shared by the stand-in and its sandbox; not for other code.
 namespace orvane::platform::vendors::firebase::detail {

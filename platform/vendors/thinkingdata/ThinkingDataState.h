@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/vendors/CallRecorder.h"
+#include "platform/vendors/sandbox/CallRecorder.h"
 #include "platform/vendors/thinkingdata/TDConfig.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 

@@ -2,22 +2,21 @@
 
 #include "platform/base/format.h"
 #include "sdk/analytics/events/KVEventReportConfig.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
-
-using event_detail::stringMember;
 
 std::optional<KVEventAddResponse> KVEventAddResponse::responseFromDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return std::nullopt;
   KVEventAddResponse response;
-  if (auto code = dictionary.find("code"); code != dictionary.end()) {
+  if (const Json* code = KVJSONUtils::member(dictionary, "code")) {
     response.code = event_detail::integerValue(*code).value_or(0);
   }
-  response.message = stringMember(dictionary, "message").value_or("");
-  response.data = stringMember(dictionary, "data");
-  response.traceId = stringMember(dictionary, "traceId");
-  if (!response.traceId) response.traceId = stringMember(dictionary, "trace_id");
+  response.message = KVJSONUtils::stringMember(dictionary, "message").value_or("");
+  response.data = KVJSONUtils::stringMember(dictionary, "data");
+  response.traceId = KVJSONUtils::stringMember(dictionary, "traceId");
+  if (!response.traceId) response.traceId = KVJSONUtils::stringMember(dictionary, "trace_id");
   return response;
 }
 

@@ -1,22 +1,21 @@
 #include "sdk/analytics/events/KVEventInitResponse.h"
 
 #include "platform/base/format.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
-
-using event_detail::stringMember;
 
 std::optional<KVEventInitResponseData> KVEventInitResponseData::dataFromDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return std::nullopt;
   KVEventInitResponseData data;
-  auto config = dictionary.find("reportConfig");
-  if (config == dictionary.end() || !config->is_object()) config = dictionary.find("report_config");
-  if (config != dictionary.end() && config->is_object()) {
+  const Json* config = KVJSONUtils::member(dictionary, "reportConfig");
+  if (!config || !config->is_object()) config = KVJSONUtils::member(dictionary, "report_config");
+  if (config && config->is_object()) {
     data.reportConfig = KVEventReportConfig::configFromDictionary(*config);
   }
-  data.traceId = stringMember(dictionary, "traceId");
-  if (!data.traceId) data.traceId = stringMember(dictionary, "trace_id");
+  data.traceId = KVJSONUtils::stringMember(dictionary, "traceId");
+  if (!data.traceId) data.traceId = KVJSONUtils::stringMember(dictionary, "trace_id");
   return data;
 }
 
@@ -30,11 +29,11 @@ std::optional<KVEventInitResponse> KVEventInitResponse::responseFromDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return std::nullopt;
   KVEventInitResponse response;
-  if (auto code = dictionary.find("code"); code != dictionary.end()) {
+  if (const Json* code = KVJSONUtils::member(dictionary, "code")) {
     response.code = event_detail::integerValue(*code).value_or(0);
   }
-  response.message = stringMember(dictionary, "message").value_or("");
-  if (auto data = dictionary.find("data"); data != dictionary.end() && data->is_object()) {
+  response.message = KVJSONUtils::stringMember(dictionary, "message").value_or("");
+  if (const Json* data = KVJSONUtils::member(dictionary, "data"); data && data->is_object()) {
     response.data = KVEventInitResponseData::dataFromDictionary(*data);
   }
   return response;

@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/UUID.h"
 #include "sdk/analytics/events/KVEventReportConfig.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -28,10 +29,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kWireKeys
     {"storage_time", "storageTime"},
 }};
 
+// A member that is there and not null.
 const Json* member(const Json& dictionary, const char* key) {
-  if (!dictionary.is_object()) return nullptr;
-  auto found = dictionary.find(key);
-  return found == dictionary.end() || found->is_null() ? nullptr : &*found;
+  const Json* value = KVJSONUtils::member(dictionary, key);
+  return value && !value->is_null() ? value : nullptr;
 }
 
 std::optional<int64_t> integerMember(const Json& dictionary, const char* key) {

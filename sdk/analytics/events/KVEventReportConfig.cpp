@@ -10,12 +10,6 @@ namespace orvane {
 
 namespace event_detail {
 
-std::optional<std::string> stringMember(const Json& dictionary, const char* key) {
-  auto found = dictionary.find(key);
-  if (found == dictionary.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
 std::optional<int64_t> integerValue(const Json& value) {
   if (value.is_number_integer()) {
     if (value.is_number_unsigned()) {
@@ -40,16 +34,12 @@ std::optional<int64_t> integerValue(const Json& value) {
 
 namespace {
 
-const Json* member(const Json& dictionary, const char* key) {
-  auto found = dictionary.find(key);
-  return found == dictionary.end() ? nullptr : &*found;
-}
-
 // The first key when it holds a number; else the second when present; else the first.
 int64_t numberOf(const Json& dictionary, const char* camel, const char* snake) {
-  const Json* value = member(dictionary, camel);
+  const Json* value = KVJSONUtils::member(dictionary, camel);
   if (!value || !value->is_number()) {
-    if (const Json* other = member(dictionary, snake); other && !other->is_null()) value = other;
+    if (const Json* other = KVJSONUtils::member(dictionary, snake); other && !other->is_null())
+      value = other;
   }
   if (!value) return 0;
   return event_detail::integerValue(*value).value_or(0);
@@ -67,8 +57,9 @@ std::optional<KVEventReportConfig> KVEventReportConfig::configFromDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return std::nullopt;
   KVEventReportConfig config;
-  const Json* names = member(dictionary, "immediateEventNames");
-  if (!names || !names->is_array()) names = member(dictionary, "immediate_event_names");
+  const Json* names = KVJSONUtils::member(dictionary, "immediateEventNames");
+  if (!names || !names->is_array())
+    names = KVJSONUtils::member(dictionary, "immediate_event_names");
   if (names && names->is_array()) {
     for (const Json& name : *names) {
       if (name.is_string() && !name.get<std::string>().empty()) {

@@ -37,8 +37,6 @@ namespace event_detail {
 // The integer value of a server value: a number (fraction dropped, saturated) or a numeric
 // string; none for anything else.
 std::optional<int64_t> integerValue(const Json& value);
-// A member that is a string; none when missing or of another type.
-std::optional<std::string> stringMember(const Json& dictionary, const char* key);
 }  // namespace event_detail
 
 }  // namespace orvane

@@ -7,8 +7,6 @@
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
-#include "platform/base/DateFormat.h"
-#include "platform/base/Description.h"
 #include "platform/base/Locale.h"
 #include "platform/base/format.h"
 #include "platform/system/Bundle.h"
@@ -16,15 +14,17 @@
 #include "platform/system/Files.h"
 #include "platform/system/UserDefaults.h"
 #include "sdk/analytics/events/KVEventReportService.h"
+#include "sdk/analytics/events/KVEventSystemProperties.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
 #include "sdk/foundation/config/OVConfigReader.h"
-#include "sdk/foundation/device/KVAPIManager.h"
 #include "sdk/foundation/device/KVDeviceInfoService.h"
 #include "sdk/foundation/device/KVIPGeographicManager.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkResponse.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -501,310 +501,6 @@ void KVEventReportManager::loadCachedEventsFromDiskLocked() {
   KVLogUtils::info(kTag, "[EventReport] 从本地缓存恢复 %lu 条事件", restored.size());
 }
 
-// MARK: - Producers
-
-void KVEventReportManager::trackEventWithName(const std::string& name, const Json& attributes) {
-  if (name.empty()) return;
-  async([name, attributes](KVEventReportManager& self) {
-    self.trackEventLockedWithName(name, attributes);
-  });
-}
-
-void KVEventReportManager::trackEventLockedWithName(const std::string& name,
-                                                    const Json& attributes) {
-  if (name.empty()) return;
-  const Json snapshot = resolvedCommonPropertiesLocked();
-  Json merged = snapshot;
-  auto& defaults = platform::UserDefaults::standardUserDefaults();
-  if (auto deviceUuid = defaults.stringForKey("loginDeviceUuid");
-      deviceUuid && !deviceUuid->empty()) {
-    merged["deviceUuid"] = *deviceUuid;
-  }
-  if (auto openId = defaults.stringForKey("loginOpenId"); openId && !openId->empty()) {
-    merged["openId"] = *openId;
-  }
-  if (attributes.is_object()) {
-    for (const auto& [key, value] : attributes.items()) merged[key] = value;
-  }
-  const int64_t now = nowMillis();
-  if (!merged.contains("storage_time")) merged["storage_time"] = now;
-  KVLogUtils::info(kTag, "[EventReport] 事件准备入库 - 事件名: %@, 属性: %@", name, merged);
-
-  int64_t eventTime = now;
-  for (const char* key : {"event_time", "eventTime"}) {
-    auto found = merged.find(key);
-    if (found == merged.end()) continue;
-    if (auto value = event_detail::integerValue(*found); value && *value > 0) {
-      eventTime = *value;
-      break;
-    }
-  }
-  if (auto payload = KVEventPayload::payloadWithName(name, eventTime, merged)) {
-    enqueuePayloadLocked(std::move(*payload), snapshot);
-  }
-}
-
-void KVEventReportManager::updateUserInfoWithUUID(const std::string& uuid,
-                                                  const Json& registerTimestamp,
-                                                  const std::string& iosUUID) {
-  if (uuid.empty()) return;
-  async([uuid, registerTimestamp, iosUUID](KVEventReportManager& self) {
-    self.userUUID_ = uuid;
-    if (registerTimestamp.is_string() && !registerTimestamp.get<std::string>().empty()) {
-      self.registerTimestamp_ = registerTimestamp.get<std::string>();
-    } else if (registerTimestamp.is_number()) {
-      self.registerTimestamp_ = description(registerTimestamp);
-    }
-    if (!iosUUID.empty()) self.iosUUID_ = iosUUID;
-    self.trackAppInstallIfNeededLocked();
-    self.trackAppLoginIfNeededLocked(nowMillis());
-    self.flushPendingEventsLocked(false);
-  });
-}
-
-void KVEventReportManager::updateAdjustId(const std::string& adjustId, const Json& attribution) {
-  if (adjustId.empty()) return;
-  async([adjustId, attribution](KVEventReportManager& self) {
-    self.adjustId_ = adjustId;
-    if (attribution.is_object()) self.attributionInfo_ = attribution;
-    self.flushPendingEventsLocked(true);
-  });
-}
-
-void KVEventReportManager::handleAppDidFinishLaunching() {
-  async([](KVEventReportManager& self) {
-    self.sessionStartTimestamp_ = nowMillis();
-    self.trackEventLockedWithName("app_start", {{"event_time", self.sessionStartTimestamp_}});
-  });
-}
-
-void KVEventReportManager::handleAppDidBecomeActive() {
-  async([](KVEventReportManager& self) {
-    const int64_t now = nowMillis();
-    self.sessionStartTimestamp_ = now;
-    self.stopAppSessionHeartbeatLocked();
-    self.lastAppSessionHeartbeatTimestamp_ = now;
-    self.startAppSessionHeartbeatLocked();
-    self.trackAppLoginIfNeededLocked(now);
-  });
-}
-
-void KVEventReportManager::handleAppDidEnterBackground() {
-  async([](KVEventReportManager& self) {
-    self.stopAppSessionHeartbeatLocked();
-    self.trackAppEndLocked();
-    self.flushPendingEventsLocked(true);
-  });
-}
-
-void KVEventReportManager::handleAppWillTerminate() { handleAppDidEnterBackground(); }
-
-void KVEventReportManager::startAppSessionHeartbeatLocked() {
-  if (appSessionHeartbeatTimer_.isActive() || sessionStartTimestamp_ < 1) return;
-  std::weak_ptr<KVEventReportManager> weak = weak_from_this();
-  appSessionHeartbeatTimer_ = Timer::repeating(
-      stateQueue_, std::chrono::seconds(kHeartbeatSeconds),
-      [weak] {
-        if (auto self = weak.lock()) self->appSessionHeartbeatFiredLocked();
-      },
-      std::chrono::seconds(1));
-}
-
-void KVEventReportManager::stopAppSessionHeartbeatLocked() {
-  appSessionHeartbeatTimer_.cancel();
-  appSessionHeartbeatTimer_ = Timer();
-  lastAppSessionHeartbeatTimestamp_ = 0;
-}
-
-void KVEventReportManager::appSessionHeartbeatFiredLocked() {
-  if (sessionStartTimestamp_ < 1) return;
-  const int64_t now = nowMillis();
-  const int64_t base = lastAppSessionHeartbeatTimestamp_ >= 1 ? lastAppSessionHeartbeatTimestamp_
-                                                              : sessionStartTimestamp_;
-  if (now - base < 1000) return;
-  trackEventLockedWithName("app_session", {{"event_time", now}, {"duration", (now - base) / 1000}});
-  lastAppSessionHeartbeatTimestamp_ = now;
-}
-
-void KVEventReportManager::trackAppEndLocked() {
-  if (sessionStartTimestamp_ < 1) return;
-  const int64_t now = nowMillis();
-  trackEventLockedWithName(
-      "app_end", {{"event_time", now},
-                  {"duration", std::max<int64_t>(0, now - sessionStartTimestamp_) / 1000}});
-  sessionStartTimestamp_ = 0;
-}
-
-void KVEventReportManager::trackAppInstallIfNeededLocked() {
-  auto& defaults = platform::UserDefaults::standardUserDefaults();
-  if (!cachedInstallTracked_ && defaults.boolForKey(kInstallTrackedKey)) {
-    cachedInstallTracked_ = true;
-  }
-  if (cachedInstallTracked_ || userUUID_.empty()) return;
-  trackEventLockedWithName("app_install", {{"event_time", nowMillis()}});
-  cachedInstallTracked_ = true;
-  defaults.setBool(true, kInstallTrackedKey);
-  defaults.synchronize();
-}
-
-void KVEventReportManager::trackAppLoginIfNeededLocked(int64_t now) {
-  const std::string uuid = currentUUIDLocked();
-  if (uuid.empty()) return;
-  // The day in the device's zone, on the Gregorian calendar whatever the locale's own.
-  const platform::DateFormat dayFormat(
-      "yyyy-MM-dd", platform::Locale::current().timeZoneIdentifier(), "en_US_POSIX");
-  const std::string day = dayFormat.stringFromDate(now);
-  auto& defaults = platform::UserDefaults::standardUserDefaults();
-  const std::string key = std::string(kLoginDatePrefix) + uuid;
-  if (defaults.stringForKey(key) == day) return;
-  defaults.setString(day, key);
-  defaults.synchronize();
-  Json attributes = {{"event_time", now}};
-  std::string deviceUuid = defaults.stringForKey("loginDeviceUuid").value_or("");
-  if (deviceUuid.empty()) deviceUuid = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
-  if (!deviceUuid.empty()) attributes["deviceUuid"] = deviceUuid;
-  if (auto openId = defaults.stringForKey("loginOpenId"); openId && !openId->empty()) {
-    attributes["openId"] = *openId;
-  }
-  trackEventLockedWithName("app_login", attributes);
-}
-
-void KVEventReportManager::trackLevelStart(int64_t level) {
-  async([level](KVEventReportManager& self) {
-    const int64_t now = nowMillis();
-    self.levelStartTimestamps_[format("%ld", level)] = now;
-    self.trackEventLockedWithName("level_start", {{"event_time", now}, {"level_id", level}});
-  });
-}
-
-void KVEventReportManager::trackLevelWin(int64_t level, int64_t progress) {
-  async([level, progress](KVEventReportManager& self) {
-    self.trackLevelResultLocked("level_win", level, progress, 100);
-  });
-}
-
-void KVEventReportManager::trackLevelLose(int64_t level, int64_t progress) {
-  async([level, progress](KVEventReportManager& self) {
-    self.trackLevelResultLocked("level_lose", level, progress, 0);
-  });
-}
-
-void KVEventReportManager::trackLevelResultLocked(const char* name, int64_t level, int64_t progress,
-                                                  int64_t defaultProgress) {
-  const int64_t now = nowMillis();
-  int64_t levelTime = 0;
-  if (auto found = levelStartTimestamps_.find(format("%ld", level));
-      found != levelStartTimestamps_.end()) {
-    if (found->second < now) levelTime = (now - found->second) / 1000;
-    levelStartTimestamps_.erase(found);
-  }
-  if (progress < 0) progress = defaultProgress;
-  progress = std::clamp<int64_t>(progress, 0, 100);
-  trackEventLockedWithName(name, {{"event_time", now},
-                                  {"level_id", level},
-                                  {"level_time", levelTime},
-                                  {"level_progress", progress}});
-}
-
-void KVEventReportManager::trackIAPRevenueWithOrderId(
-    const std::optional<std::string>& orderId, const std::optional<std::string>& orderPId,
-    const std::optional<std::string>& productType, const std::optional<std::string>& productId,
-    const std::optional<std::string>& productName, double productUSD, double revenueLocal,
-    const std::optional<std::string>& currency, double revenueUSD) {
-  Json attributes = {{"order_id", orderId.value_or("")},
-                     {"order_p_id", orderPId.value_or("")},
-                     {"product_type", productType.value_or("")},
-                     {"product_id", productId.value_or("")},
-                     {"product_usd", productUSD},
-                     {"revenue_local", revenueLocal},
-                     {"currency", currency.value_or("")},
-                     {"revenue_usd", revenueUSD}};
-  if (productName && !productName->empty()) attributes["product_name"] = *productName;
-  async([attributes](KVEventReportManager& self) {
-    Json event = {{"event_time", nowMillis()}};
-    event.update(attributes);
-    self.trackEventLockedWithName("iap_revenue", event);
-  });
-}
-
-void KVEventReportManager::trackAdEventWithName(const std::string& name,
-                                                const std::optional<std::string>& adScene,
-                                                const std::optional<std::string>& adUnitId,
-                                                const std::optional<std::string>& adNetwork,
-                                                double adRevenue,
-                                                const std::optional<std::string>& auctionId) {
-  if (name.empty()) return;
-  Json attributes = Json::object();
-  auto add = [&attributes](const char* key, const std::optional<std::string>& value) {
-    if (value && !value->empty()) attributes[key] = *value;
-  };
-  add("ad_scene", adScene);
-  add("ad_unit_id", adUnitId);
-  add("ad_network", adNetwork);
-  if (adRevenue > 0) attributes["ad_revenue"] = adRevenue;
-  add("auction_id", auctionId);
-  async([name, attributes](KVEventReportManager& self) {
-    Json event = {{"event_time", nowMillis()}};
-    event.update(attributes);
-    self.trackEventLockedWithName(name, event);
-  });
-}
-
-// MARK: - Server time
-
-std::optional<int64_t> KVEventReportManager::longLongFromHeaderValue(const Json& value) {
-  if (value.is_number()) {
-    auto integer = event_detail::integerValue(value);
-    if (integer && *integer > 0) return integer;
-    return std::nullopt;
-  }
-  if (!value.is_string()) return std::nullopt;
-  const std::string text = value.get<std::string>();
-  // The leading integer, as a text's longLongValue reads it.
-  size_t i = text.find_first_not_of(" \t\n\r");
-  if (i != std::string::npos) {
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    int64_t number = 0;
-    bool digits = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      digits = true;
-      const int digit = text[i++] - '0';
-      number = number > (INT64_MAX - digit) / 10 ? INT64_MAX : number * 10 + digit;
-    }
-    if (digits && !negative && number > 0) return number;
-  }
-  for (const char* pattern : {"EEE, dd MMM yyyy HH:mm:ss zzz", "EEE, dd-MMM-yyyy HH:mm:ss zzz"}) {
-    const platform::DateFormat date(pattern, "GMT", "en_US_POSIX");
-    if (auto millis = date.dateFromString(text)) return millis;
-  }
-  return std::nullopt;
-}
-
-void KVEventReportManager::updateServerTimeFromHeaders(const Json& headers) {
-  if (!headers.is_object() || headers.empty()) {
-    KVLogUtils::info(kTag, "[EventReport] 服务器时间更新:  headers 为空");
-    return;
-  }
-  static const std::set<std::string> kNames = {"server-time", "server_time",   "servertime",
-                                               "date",        "x-server-time", "x-server_time",
-                                               "x-servertime"};
-  for (const auto& [name, value] : headers.items()) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-    if (!kNames.count(lower)) continue;
-    const std::optional<int64_t> millis = longLongFromHeaderValue(value);
-    if (!millis) continue;
-    const int64_t serverTime = *millis;
-    async([serverTime](KVEventReportManager& self) { self.lastServerTime_ = serverTime; });
-    KVLogUtils::info(kTag, "[EventReport] 服务器时间更新成功: %lld (来自 header: %@)", serverTime,
-                     name);
-    return;
-  }
-  KVLogUtils::info(kTag, "[EventReport] 服务器时间解析失败，headers: %@", headers);
-}
-
 // MARK: - Common properties
 
 void KVEventReportManager::setCommonProperties(const Json& properties) {
@@ -816,24 +512,7 @@ void KVEventReportManager::setCommonProperties(const Json& properties) {
 
 void KVEventReportManager::setCommonProperties(const CommonProperties& properties) {
   stateQueue_.sync([&] {
-    std::vector<std::string> removed;
-    for (const auto& property : properties) {
-      const std::string& key = property.first;  // not a binding: clang 14 cannot capture one
-      const CommonPropertyValue& value = property.second;
-      if (key.empty()) continue;
-      const bool none = std::holds_alternative<Json>(value) ? std::get<Json>(value).is_null()
-                                                            : !std::get<PropertyProvider>(value);
-      auto existing = std::find_if(commonPropertyPool_.begin(), commonPropertyPool_.end(),
-                                   [&key](const auto& entry) { return entry.first == key; });
-      if (none) {
-        if (existing != commonPropertyPool_.end()) commonPropertyPool_.erase(existing);
-        removed.push_back(key);
-      } else if (existing != commonPropertyPool_.end()) {
-        existing->second = value;
-      } else {
-        commonPropertyPool_.emplace_back(key, value);
-      }
-    }
+    const std::vector<std::string> removed = commonPropertyPool_.set(properties);
     if (!removed.empty()) removeKeysFromQueueLocked(removed);
     mergeCommonPropertiesIntoQueueLocked();
   });
@@ -842,7 +521,7 @@ void KVEventReportManager::setCommonProperties(const CommonProperties& propertie
 void KVEventReportManager::removeCommonProperty(const std::string& key) {
   if (key.empty()) return;
   stateQueue_.sync([&] {
-    std::erase_if(commonPropertyPool_, [&key](const auto& entry) { return entry.first == key; });
+    commonPropertyPool_.remove(key);
     commonProperties_.erase(key);
     removeKeysFromQueueLocked({key});
     cacheDirty_ = true;
@@ -876,29 +555,9 @@ void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
   persistEventsLocked();
 }
 
-Json KVEventReportManager::resolvedPoolLocked() {
-  Json resolved = Json::object();
-  for (const auto& [key, value] : commonPropertyPool_) {
-    Json current;
-    if (std::holds_alternative<Json>(value)) {
-      current = std::get<Json>(value);
-    } else if (const auto& provider = std::get<PropertyProvider>(value)) {
-      // A caller's callback: whatever goes wrong in it stays out of the pipeline.
-      try {
-        current = provider();
-      } catch (...) {
-        current = nullptr;
-      }
-    }
-    if (current.is_null() || current.is_discarded()) continue;
-    resolved[key] = std::move(current);
-  }
-  return resolved;
-}
-
 Json KVEventReportManager::resolvedCommonPropertiesLocked() {
   Json properties = systemCommonPropertiesLocked();
-  commonProperties_ = resolvedPoolLocked();
+  commonProperties_ = commonPropertyPool_.resolved();
   for (const auto& [key, value] : commonProperties_.items()) properties[key] = value;
   return properties;
 }
@@ -909,16 +568,6 @@ namespace {
 
 std::string currentSDKType() {
   return KVSDKStartupConfigManager::sharedManager().getSDKTypeConfiguration();
-}
-
-std::string currentSDKTypeDescription(const std::string& type) {
-  if (type == "IS&MAX") return "双聚合";
-  if (type == "MAX") return "单聚合-MAX";
-  return "单聚合-IS";
-}
-
-std::string currentAdSDKIdentifier(const std::string& type) {
-  return type.find("MAX") != std::string::npos ? "MAX" : "IS";
 }
 
 std::string infoString(std::string_view key) {
@@ -942,10 +591,6 @@ std::string firstPreferredLanguage() {
 std::string systemName() {
   std::string name = platform::Device::currentDevice().systemName();
   return name.empty() ? "iOS" : name;
-}
-
-void setWhenNonEmpty(Json& properties, const char* key, const std::string& value) {
-  if (!value.empty()) properties[key] = value;
 }
 
 }  // namespace
@@ -974,13 +619,6 @@ int64_t KVEventReportManager::installTimestampLocked() const {
   return nowMillis();
 }
 
-std::string KVEventReportManager::attributionValue(const char* key) const {
-  if (!attributionInfo_.is_object()) return {};
-  auto found = attributionInfo_.find(key);
-  return found != attributionInfo_.end() && found->is_string() ? found->get<std::string>()
-                                                               : std::string();
-}
-
 std::string KVEventReportManager::currentIPAddressLocked() {
   // Listing the interfaces is a kernel round trip; once every few seconds is fresh enough for a
   // property that every event carries.
@@ -994,80 +632,57 @@ std::string KVEventReportManager::currentIPAddressLocked() {
   return cachedIPAddress_;
 }
 
-Json KVEventReportManager::systemCommonPropertiesLocked() {
+KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
   auto& config = OVConfigReader::sharedInstance();
   auto& device = KVDeviceInfoService::sharedService();
-  Json properties = Json::object();
-  if (lastServerTime_ > 0) properties["serverTime"] = lastServerTime_;
-
-  std::string appName = config.appName().value_or("");
-  if (appName.empty()) appName = infoString("CFBundleDisplayName");
-  if (appName.empty()) appName = infoString("CFBundleName");
-  setWhenNonEmpty(properties, "app_name", appName);
-  setWhenNonEmpty(properties, "app_id", config.sdkAppId().value_or(""));
-  setWhenNonEmpty(properties, "krt_id", config.krtName().value_or(""));
-  setWhenNonEmpty(properties, "bundle_id", bundleIdentifier());
-  std::string appVersion = config.appVersion().value_or("");
-  if (appVersion.empty()) appVersion = infoString("CFBundleShortVersionString");
-  setWhenNonEmpty(properties, "app_version", appVersion);
-  setWhenNonEmpty(properties, "sdk_version", config.sdkVersion().value_or(""));
-  const std::string sdkType = currentSDKType();
-  properties["sdk_type"] = currentSDKTypeDescription(sdkType);
-  properties["ad_sdk"] = currentAdSDKIdentifier(sdkType);
-
-  const std::string uuid = currentUUIDLocked();
-  setWhenNonEmpty(properties, "uuid", uuid);
-  setWhenNonEmpty(properties, "distinct_id", distinctIdFor(uuid));
-  setWhenNonEmpty(properties, "adjust_id", adjustId_);
-  if (const int64_t installTime = installTimestampLocked(); installTime > 0) {
-    properties["install_time"] = installTime;
+  KVEventSystemFacts facts;
+  facts.serverTime = lastServerTime_;
+  facts.appName = config.appName().value_or("");
+  if (facts.appName.empty()) facts.appName = infoString("CFBundleDisplayName");
+  if (facts.appName.empty()) facts.appName = infoString("CFBundleName");
+  facts.appId = config.sdkAppId().value_or("");
+  facts.krtId = config.krtName().value_or("");
+  facts.bundleId = bundleIdentifier();
+  facts.appVersion = config.appVersion().value_or("");
+  if (facts.appVersion.empty()) facts.appVersion = infoString("CFBundleShortVersionString");
+  facts.sdkVersion = config.sdkVersion().value_or("");
+  facts.sdkType = currentSDKType();
+  facts.uuid = currentUUIDLocked();
+  facts.distinctId = distinctIdFor(facts.uuid);
+  facts.adjustId = adjustId_;
+  facts.installTime = installTimestampLocked();
+  facts.attribution = attributionInfo_;
+  facts.gaid = device.getGAID().value_or("");
+  facts.iosUUID = iosUUID_;
+  if (facts.iosUUID.empty()) {
+    facts.iosUUID = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
   }
-  const std::string network = attributionValue("network");
-  properties["network"] = network.empty() ? "Organic" : network;
-  properties["campaign"] = attributionValue("campaign");
-  properties["adgroup"] = attributionValue("adgroup");
-  properties["creative"] = attributionValue("creative");
-
-  setWhenNonEmpty(properties, "gaid", device.getGAID().value_or(""));
-  std::string iosUUID = iosUUID_;
-  if (iosUUID.empty()) iosUUID = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
-  setWhenNonEmpty(properties, "ios_uuid", iosUUID);
-  const std::string idfv = device.getIDFV().value_or("");
-  setWhenNonEmpty(properties, "idfv", idfv);
-  setWhenNonEmpty(properties, "idfa", device.getIDFA().value_or(""));
-  setWhenNonEmpty(properties, "device_id", idfv.empty() ? iosUUID : idfv);
-  properties["os"] = systemName();
-  setWhenNonEmpty(properties, "os_version", platform::Device::currentDevice().systemVersion());
-  properties["manufacturer"] = "Apple";
-  setWhenNonEmpty(properties, "device_model", device.getDeviceModel());
+  facts.idfv = device.getIDFV().value_or("");
+  facts.idfa = device.getIDFA().value_or("");
+  facts.os = systemName();
+  facts.osVersion = platform::Device::currentDevice().systemVersion();
+  facts.deviceModel = device.getDeviceModel();
   const KVDeviceScreenInfo screen = device.getScreenInfo();
-  properties["screen_width"] = static_cast<int64_t>(screen.screenWidth);
-  properties["screen_height"] = static_cast<int64_t>(screen.screenHeight);
-
-  std::string language = firstPreferredLanguage();
-  language = language.substr(0, language.find('-'));
-  std::transform(language.begin(), language.end(), language.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  setWhenNonEmpty(properties, "language", language);
-  properties["timezone"] = timezoneText(platform::Locale::current().secondsFromGMT());
-  setWhenNonEmpty(properties, "ip", currentIPAddressLocked());
-  if (!cachedCountry_.empty()) {
-    properties["country"] = cachedCountry_;
-  } else {
+  facts.screenWidth = static_cast<int64_t>(screen.screenWidth);
+  facts.screenHeight = static_cast<int64_t>(screen.screenHeight);
+  facts.preferredLanguage = firstPreferredLanguage();
+  facts.secondsFromGMT = platform::Locale::current().secondsFromGMT();
+  facts.ip = currentIPAddressLocked();
+  facts.ipCountry = cachedCountry_;
+  if (facts.ipCountry.empty()) {
     const KVCountryInfo country = device.getCountryInfo();
-    setWhenNonEmpty(properties, "country_code", country.countryCode);
-    setWhenNonEmpty(properties, "country", country.countryName.value_or(""));
+    facts.countryCode = country.countryCode;
+    facts.countryName = country.countryName.value_or("");
   }
-  return properties;
+  return facts;
+}
+
+Json KVEventReportManager::systemCommonPropertiesLocked() {
+  return KVEventSystemProperties::propertiesFrom(systemFactsLocked());
 }
 
 std::string KVEventReportManager::timezoneText(int32_t secondsFromGMT) {
-  const char* sign = secondsFromGMT > -60 ? "+" : "-";
-  const int64_t minutes = std::llabs(static_cast<int64_t>(secondsFromGMT)) / 60;
-  const int64_t hours = minutes / 60;
-  const int64_t rest = minutes % 60;
-  if (rest == 0) return format("UTC%@%ld", sign, hours);
-  return format("UTC%@%ld:%02ld", sign, hours, rest);
+  return KVEventSystemProperties::timezoneText(secondsFromGMT);
 }
 
 std::optional<KVEventAddRequest> KVEventReportManager::buildRequestWithEvents(
@@ -1087,17 +702,16 @@ std::optional<KVEventAddRequest> KVEventReportManager::buildRequestWithEvents(
   request.appVersion = config.appVersion().value_or("");
   request.sdkVersion = config.sdkVersion().value_or("");
   const std::string sdkType = currentSDKType();
-  request.sdkType = currentSDKTypeDescription(sdkType);
-  request.adSdk = currentAdSDKIdentifier(sdkType);
+  request.sdkType = KVEventSystemProperties::sdkTypeDescription(sdkType);
+  request.adSdk = KVEventSystemProperties::adSDKIdentifier(sdkType);
   request.uuid = currentUUIDLocked();
   request.distinctId = distinctIdFor(request.uuid);
   request.adjustId = adjustId_;
   request.installTime = installTimestampLocked();
-  const std::string network = attributionValue("network");
-  request.network = network.empty() ? "Organic" : network;
-  request.campaign = attributionValue("campaign");
-  request.adgroup = attributionValue("adgroup");
-  request.creative = attributionValue("creative");
+  request.network = KVEventSystemProperties::attributionNetwork(attributionInfo_);
+  request.campaign = KVEventSystemProperties::attributionValue(attributionInfo_, "campaign");
+  request.adgroup = KVEventSystemProperties::attributionValue(attributionInfo_, "adgroup");
+  request.creative = KVEventSystemProperties::attributionValue(attributionInfo_, "creative");
   request.gaid = device.getGAID().value_or("");
   request.idfv = device.getIDFV().value_or("");
   request.idfa = device.getIDFA().value_or("");
@@ -1136,25 +750,21 @@ void KVEventReportManager::updateCountryFromIP() {
       KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 响应数据格式错误");
       return;
     }
-    auto code = data.find("code");
-    const bool ok = code != data.end() && event_detail::integerValue(*code) == 0;
+    const Json* code = KVJSONUtils::member(data, "code");
+    const bool ok = code && event_detail::integerValue(*code) == 0;
     if (!ok) {
-      auto message = data.find("msg");
+      const Json* message = KVJSONUtils::member(data, "msg");
       KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 错误码: %@, 错误信息: %@",
-                        code != data.end() ? *code : Json(nullptr),
-                        message != data.end() ? *message : Json(nullptr));
+                        code ? *code : Json(nullptr), message ? *message : Json(nullptr));
       return;
     }
-    auto geography = data.find("data");
-    if (geography == data.end() || !geography->is_object()) {
+    const Json* geography = KVJSONUtils::member(data, "data");
+    if (!geography || !geography->is_object()) {
       KVLogUtils::error(kTag, "[EventReport] 从IP获取国家地区失败: 地理位置数据为空");
       return;
     }
     KVLogUtils::info(kTag, "[EventReport] 从IP获取国家地区数据: %@", *geography);
-    auto nationValue = geography->find("nation");
-    const std::string nation = nationValue != geography->end() && nationValue->is_string()
-                                   ? nationValue->get<std::string>()
-                                   : std::string();
+    const std::string nation = KVJSONUtils::stringMember(*geography, "nation").value_or("");
     if (auto self = weak.lock()) {
       self->async(
           [nation](KVEventReportManager& manager) { manager.applyCountryFromIPLocked(nation); });

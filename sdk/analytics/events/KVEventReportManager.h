@@ -21,9 +21,11 @@
 #include "sdk/analytics/events/KVEventAddRequest.h"
 #include "sdk/analytics/events/KVEventAddResponse.h"
 #include "sdk/analytics/events/KVEventCacheFile.h"
+#include "sdk/analytics/events/KVEventCommonProperties.h"
 #include "sdk/analytics/events/KVEventInitResponse.h"
 #include "sdk/analytics/events/KVEventPayload.h"
 #include "sdk/analytics/events/KVEventReportConfig.h"
+#include "sdk/analytics/events/KVEventSystemProperties.h"
 
 namespace orvane {
 
@@ -52,9 +54,9 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   static constexpr int64_t kIPAddressRefreshSeconds = 5;
 
   // A common property is a value, or a callback that gives the value each time it is resolved.
-  using PropertyProvider = std::function<Json()>;
-  using CommonPropertyValue = std::variant<Json, PropertyProvider>;
-  using CommonProperties = std::vector<std::pair<std::string, CommonPropertyValue>>;
+  using PropertyProvider = KVEventCommonProperties::Provider;
+  using CommonPropertyValue = KVEventCommonProperties::Value;
+  using CommonProperties = KVEventCommonProperties::Entries;
 
   ~KVEventReportManager();
   static KVEventReportManager& sharedManager();
@@ -177,15 +179,14 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   void appSessionHeartbeatFiredLocked();
   void trackAppEndLocked();
   Json resolvedCommonPropertiesLocked();
+  KVEventSystemFacts systemFactsLocked();
   Json systemCommonPropertiesLocked();
-  Json resolvedPoolLocked();
   void mergeCommonPropertiesIntoQueueLocked();
   void removeKeysFromQueueLocked(const std::vector<std::string>& keys);
   std::string currentUUIDLocked() const;
   std::string distinctIdFor(const std::string& uuid) const;
   int64_t installTimestampLocked() const;
   std::string currentIPAddressLocked();
-  std::string attributionValue(const char* key) const;
   void updateCountryFromIP();
   void applyCountryFromIPLocked(const std::string& nation);
 
@@ -224,7 +225,7 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   std::unique_ptr<KVEventCacheFile> cacheFile_;
   bool cacheDirty_ = false;  // the lists changed in a way the file does not show yet
   Json commonProperties_ = Json::object();
-  CommonProperties commonPropertyPool_;  // in the order keys were first set
+  KVEventCommonProperties commonPropertyPool_;
 };
 
 }  // namespace orvane

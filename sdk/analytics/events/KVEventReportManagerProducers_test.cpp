@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Description.h"
-#include "sdk/analytics/events/EventsTestSupport.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
+#include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -35,7 +36,8 @@ TEST_F(KVEventProducersTest, EveryEventCarriesTheCommonProperties) {
   for (bool withThinking : {false, true}) {
     SCOPED_TRACE(withThinking);
     restart();
-    if (withThinking) test::DistinctIdThinkingManager::install("ta-distinct-1");
+    std::optional<test::FakeSlice<test::RecordingThinkingManager>> thinking;
+    if (withThinking) thinking.emplace("ta-distinct-1");
     auto& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setString("user-1", "userUUID");
     defaults.setString("dev-uuid-1", "loginDeviceUuid");

@@ -10,7 +10,7 @@
 #include "platform/base/Description.h"
 #include "platform/base/format.h"
 #include "platform/system/Keychain.h"
-#include "sdk/analytics/events/EventsTestSupport.h"
+#include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -229,7 +229,7 @@ TEST_F(KVEventReportManagerTest, UnauthorizedDelaysTheNextTimerByFiveSeconds) {
 }
 
 TEST_F(KVEventReportManagerTest, SignedInElsewhereUploadsTheBatchOnceThroughThePipeline) {
-  auto dialog = test::RecordingLoginDialog::install();
+  test::FakeSlice<test::RecordingLoginDialog> dialog;
   makeReady();
   server.on("POST", kAddPath, test::Response::json({{"code", 5003}}));
   track({"level_win"});

@@ -4,10 +4,10 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/dispatch/Queue.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
 #include "sdk/foundation/config/OVConfigReader.h"
-#include "sdk/foundation/device/KVAPIManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
 

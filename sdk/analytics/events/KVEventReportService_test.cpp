@@ -12,10 +12,10 @@
 #include "platform/base/UUID.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Keychain.h"
-#include "sdk/analytics/events/EventsTestSupport.h"
 #include "sdk/analytics/events/KVEventAddRequest.h"
 #include "sdk/analytics/events/KVEventPayload.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
+#include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -292,7 +292,7 @@ TEST_F(KVEventReportServiceTest, UnauthorizedAnswerAsksForASilentLogin) {
 }
 
 TEST_F(KVEventReportServiceTest, SignedInElsewhereShowsOneDialogAndNeverResendsAnAdd) {
-  auto dialog = test::RecordingLoginDialog::install();
+  test::FakeSlice<test::RecordingLoginDialog> dialog;
   server.on("POST", kAddPath, test::Response::json({{"code", 5003}, {"message", "elsewhere"}}));
   auto first = report(addRequest());
   auto second = report(addRequest());
@@ -312,7 +312,7 @@ TEST_F(KVEventReportServiceTest, SignedInElsewhereShowsOneDialogAndNeverResendsA
 }
 
 TEST_F(KVEventReportServiceTest, SignedInElsewhereResendsTheInitAfterTheDialog) {
-  auto dialog = test::RecordingLoginDialog::install();
+  test::FakeSlice<test::RecordingLoginDialog> dialog;
   server.on("POST", kInitPath, test::Response::json({{"code", 5003}}));
   int successes = 0;
   std::vector<Error> failures;

@@ -1,16 +1,11 @@
 #include "sdk/analytics/push/KVFCMNotificationInfo.h"
 
 #include "platform/base/Clock.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
 namespace {
-
-std::string textMember(const Json& dictionary, const char* key) {
-  if (!dictionary.is_object()) return {};
-  auto it = dictionary.find(key);
-  return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 // Members the system and Firebase put in every message; the rest is the sender's own data.
 bool isReservedKey(const std::string& key) {
@@ -27,18 +22,18 @@ KVFCMNotificationInfo KVFCMNotificationInfo::infoWithUserInfo(const Json& userIn
   info.source = std::move(source);
   info.receivedTime = platform::Clock::nowMillis();
   if (!userInfo.is_object()) return info;
-  if (auto aps = userInfo.find("aps"); aps != userInfo.end() && aps->is_object()) {
-    if (auto alert = aps->find("alert"); alert != aps->end()) {
+  if (const Json* aps = KVJSONUtils::member(userInfo, "aps"); aps && aps->is_object()) {
+    if (const Json* alert = KVJSONUtils::member(*aps, "alert")) {
       if (alert->is_object()) {
-        info.title = textMember(*alert, "title");
-        info.body = textMember(*alert, "body");
+        info.title = KVJSONUtils::stringMember(*alert, "title").value_or("");
+        info.body = KVJSONUtils::stringMember(*alert, "body").value_or("");
       } else if (alert->is_string()) {
         info.body = alert->get<std::string>();
       }
     }
   }
-  if (info.title.empty()) info.title = textMember(userInfo, "title");
-  if (info.body.empty()) info.body = textMember(userInfo, "body");
+  if (info.title.empty()) info.title = KVJSONUtils::stringMember(userInfo, "title").value_or("");
+  if (info.body.empty()) info.body = KVJSONUtils::stringMember(userInfo, "body").value_or("");
   for (auto it = userInfo.begin(); it != userInfo.end(); ++it) {
     if (!isReservedKey(it.key())) info.customData[it.key()] = it.value();
   }

@@ -14,6 +14,7 @@
 #include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -61,14 +62,7 @@ Json firebaseParameters(const KVFCMNotificationInfo& info, const Json& userInfo,
                   {"push_body", info.body},
                   {"has_custom_data", info.hasCustomData() ? 1 : 0}};
   for (const char* key : {"campaign_id", "template_id"}) {
-    auto it = userInfo.find(key);
-    if (it == userInfo.end()) continue;
-    std::string text;
-    if (it->is_string()) {
-      text = it->get<std::string>();
-    } else if (it->is_number()) {
-      text = description(*it);
-    }
+    const std::string text = KVJSONUtils::textMember(userInfo, key).value_or("");
     if (!text.empty()) parameters[key] = text;
   }
   return parameters;
@@ -477,13 +471,12 @@ bool KVFCMPushService::isFCMNotification(const Json& userInfo) const {
   bool result = false;
   for (const char* key : kGoogleKeys) result = result || userInfo.contains(key);
   if (!result) {
-    auto from = userInfo.find("from");
-    result = from != userInfo.end() && from->is_string() &&
-             from->get<std::string>().rfind("/topics/", 0) == 0;
+    const auto from = KVJSONUtils::stringMember(userInfo, "from");
+    result = from && from->rfind("/topics/", 0) == 0;
   }
   for (const char* key : {"fcm_notification", "from_fcm"}) {
-    auto flag = userInfo.find(key);
-    result = result || (flag != userInfo.end() && flag->is_boolean() && flag->get<bool>());
+    const Json* flag = KVJSONUtils::member(userInfo, key);
+    result = result || (flag && flag->is_boolean() && flag->get<bool>());
   }
   KVLogUtils::debug(kTag, "检查FCM通知: %@ (结果: %@)", userInfo, result ? "是" : "否");
   return result;

@@ -13,14 +13,14 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/system/UserNotificationCenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/UITestSupport.h"
 #include "platform/ui/ViewControllerClass.h"
 #include "platform/ui/Window.h"
 #include "platform/vendors/firebase/FirebaseMessagingSandbox.h"
 #include "platform/vendors/firebase/FirebaseSandbox.h"
 #include "sdk/analytics/push/OVPushEngagementManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
+#include "testing/support/ServicesTestSupport.h"
+#include "testing/support/UITestSupport.h"
 
 namespace orvane {
 namespace {

@@ -10,7 +10,7 @@ std::optional<KVFCMResponse> KVFCMResponse::responseFromDictionary(const Json& d
   KVFCMResponse response;
   response.code = KVJSONUtils::safeIntegerFromDictionary(dictionary, "code");
   response.message = KVJSONUtils::safeStringFromDictionary(dictionary, "message").value_or("");
-  if (auto it = dictionary.find("data"); it != dictionary.end()) response.data = *it;
+  if (const Json* data = KVJSONUtils::member(dictionary, "data")) response.data = *data;
   // A trace id that is not text is shown as its description rather than dropped.
   response.trace_id = KVJSONUtils::safeStringFromDictionary(dictionary, "trace_id");
   return response;

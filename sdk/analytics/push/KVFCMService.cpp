@@ -2,8 +2,8 @@
 
 #include "platform/base/Singletons.h"
 #include "platform/base/format.h"
+#include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/log/KVLogUtils.h"
-#include "sdk/foundation/net/LXHTTPService.h"
 
 namespace orvane {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/base/Description.h"
-#include "sdk/foundation/net/LXHTTPService.h"
-#include "sdk/foundation/net/NetTestSupport.h"
+#include "sdk/foundation/api/LXHTTPService.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/NetTestSupport.h"
 
 namespace orvane {
 namespace {

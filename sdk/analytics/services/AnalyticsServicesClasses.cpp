@@ -7,7 +7,6 @@
 #include "platform/base/Json.h"
 #include "platform/base/Singletons.h"
 #include "sdk/analytics/services/OVAdjustClasses.h"
-#include "sdk/analytics/services/OVFirebaseClasses.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
@@ -38,7 +37,6 @@ void registerClasses(platform::ClassRegistry& registry) {
                          {{"-handleLoginDeviceUUIDUpdate:", handleLoginDeviceUUIDUpdate},
                           {"+handleLoginDeviceUUIDUpdate:", handleLoginDeviceUUIDUpdate}});
   registerAdjustClasses(registry);
-  registerFirebaseClasses(registry);
 }
 
 }  // namespace orvane::analytics::services

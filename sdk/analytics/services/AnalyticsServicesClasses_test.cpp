@@ -12,10 +12,10 @@
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
 #include "testing/HttpTestServer.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -17,12 +17,12 @@
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/services/OVAdjustClasses.h"
-#include "sdk/analytics/services/OVAdjustTestSupport.h"
 #include "sdk/analytics/services/OVAppAdjustDelegate.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
+#include "testing/support/OVAdjustTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vendors/SandboxDispatcher.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
-#include "sdk/analytics/services/OVAdjustTestSupport.h"
+#include "testing/support/OVAdjustTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -14,7 +14,7 @@
 #include "sdk/analytics/services/OVSBucket.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/analytics/services/OVUserProfileStore.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane {
 namespace {

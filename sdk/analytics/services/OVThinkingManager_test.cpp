@@ -15,9 +15,9 @@
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane {
 namespace {

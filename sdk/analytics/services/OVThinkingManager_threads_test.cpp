@@ -8,7 +8,7 @@
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/vendors/thinkingdata/ThinkingAnalytics.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/analytics/services/OVUserProfileStore.h"
-#include "sdk/analytics/services/ServicesTestSupport.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Description.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -130,20 +131,15 @@ double doubleValue(const Json& value) {
   return 0;
 }
 
-const Json* member(const Json& object, std::string_view key) {
-  auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
 const Json* firstMember(const Json& object, std::initializer_list<std::string_view> keys) {
   for (std::string_view key : keys) {
-    if (const Json* value = member(object, key)) return value;
+    if (const Json* value = KVJSONUtils::member(object, key)) return value;
   }
   return nullptr;
 }
 
 std::optional<bool> booleanField(const Json& dictionary, std::string_view key) {
-  const Json* value = member(dictionary, key);
+  const Json* value = KVJSONUtils::member(dictionary, key);
   if (!value) return std::nullopt;
   if (value->is_string()) {
     return KVSDKStartupConfig::boolFromString(value->get_ref<const std::string&>());
@@ -153,7 +149,7 @@ std::optional<bool> booleanField(const Json& dictionary, std::string_view key) {
 }
 
 std::optional<int64_t> integerField(const Json& dictionary, std::string_view key) {
-  const Json* value = member(dictionary, key);
+  const Json* value = KVJSONUtils::member(dictionary, key);
   if (!value || !(value->is_string() || isNumberLike(*value))) return std::nullopt;
   return integerValue(*value);
 }
@@ -164,11 +160,11 @@ std::optional<Json> receivedField(const Json* value) {
 }
 
 std::optional<Json> receivedField(const Json& dictionary, std::string_view key) {
-  return receivedField(member(dictionary, key));
+  return receivedField(KVJSONUtils::member(dictionary, key));
 }
 
 std::optional<std::string> versionTipField(const Json& dictionary) {
-  const Json* value = member(dictionary, "versionTip");
+  const Json* value = KVJSONUtils::member(dictionary, "versionTip");
   if (!value) return std::nullopt;
   if (value->is_string()) {
     std::string text = KVSDKStartupConfig::trimmed(value->get_ref<const std::string&>());

@@ -6,6 +6,7 @@
 #include "platform/base/Description.h"
 #include "platform/system/UserDefaults.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -329,8 +330,8 @@ std::optional<double> KVSDKStartupConfigManager::attributionGateSeconds(const Js
   std::optional<double> seconds;
   if (value.is_object()) {
     for (const char* key : {"startup", "default", "seconds", "timeout", "value"}) {
-      auto found = value.find(key);
-      if (found == value.end()) continue;
+      const Json* found = KVJSONUtils::member(value, key);
+      if (!found) continue;
       seconds = numberOf(*found);
       break;
     }

@@ -7,10 +7,6 @@ namespace orvane {
 
 namespace {
 
-std::optional<std::string> text(const Json& entry, std::string_view key) {
-  return KVJSONUtils::safeStringFromDictionary(entry, key);
-}
-
 std::vector<OVAdUnitConfig> adUnitList(const Json& adConfig, std::string_view key) {
   std::vector<OVAdUnitConfig> units;
   std::optional<Json> list = KVJSONUtils::safeArrayFromDictionary(adConfig, key);
@@ -44,39 +40,46 @@ std::vector<OVIAPProductConfig> productList(const Json& iapConfig, std::string_v
 }  // namespace
 
 OVTAConfig OVTAConfig::fromDictionary(const Json& entry) {
-  return {text(entry, "server_url"), text(entry, "app_id")};
+  return {KVJSONUtils::safeStringFromDictionary(entry, "server_url"),
+          KVJSONUtils::safeStringFromDictionary(entry, "app_id")};
 }
 
 OVAdjustConfig OVAdjustConfig::fromDictionary(const Json& entry) {
-  return {text(entry, "app_token"), text(entry, "sdk_iap_revenue_token")};
+  return {KVJSONUtils::safeStringFromDictionary(entry, "app_token"),
+          KVJSONUtils::safeStringFromDictionary(entry, "sdk_iap_revenue_token")};
 }
 
 OVFBConfig OVFBConfig::fromDictionary(const Json& entry) {
-  return {text(entry, "facebook_AppId"), text(entry, "facebook_client_token")};
+  return {KVJSONUtils::safeStringFromDictionary(entry, "facebook_AppId"),
+          KVJSONUtils::safeStringFromDictionary(entry, "facebook_client_token")};
 }
 
 std::optional<OVAdUnitConfig> OVAdUnitConfig::fromDictionary(const Json& entry) {
   if (!entry.is_object()) return std::nullopt;
-  std::optional<std::string> type = text(entry, "ad_type");
-  std::optional<std::string> unitId = text(entry, "primaryad_unitID");
+  std::optional<std::string> type = KVJSONUtils::safeStringFromDictionary(entry, "ad_type");
+  std::optional<std::string> unitId =
+      KVJSONUtils::safeStringFromDictionary(entry, "primaryad_unitID");
   if (!type || type->empty() || !unitId || unitId->empty()) return std::nullopt;
   return OVAdUnitConfig{std::move(*type), std::move(*unitId),
                         KVJSONUtils::safeBoolFromDictionary(entry, "is_low", false)};
 }
 
 OVOdeeoConfig OVOdeeoConfig::fromDictionary(const Json& entry) {
-  return {text(entry, "app_id"), text(entry, "audio_icon_placement_id"),
-          text(entry, "audio_banner_placement_id"), text(entry, "audio_rewarded_icon_placement_id"),
-          text(entry, "audio_rewarded_banner_placement_id")};
+  return {KVJSONUtils::safeStringFromDictionary(entry, "app_id"),
+          KVJSONUtils::safeStringFromDictionary(entry, "audio_icon_placement_id"),
+          KVJSONUtils::safeStringFromDictionary(entry, "audio_banner_placement_id"),
+          KVJSONUtils::safeStringFromDictionary(entry, "audio_rewarded_icon_placement_id"),
+          KVJSONUtils::safeStringFromDictionary(entry, "audio_rewarded_banner_placement_id")};
 }
 
 OVConfigAdConfig OVConfigAdConfig::fromDictionary(const Json& entry) {
   OVConfigAdConfig config;
-  config.default_sdk_type = text(entry, "default_sdk_type");
-  config.IS_AppKey = text(entry, "IS_AppKey");
-  config.GADApplicationIdentifier = text(entry, "GADApplicationIdentifier");
-  config.Max_AppKey = text(entry, "Max_AppKey");
-  config.max_review_api_key = text(entry, "max_review_api_key");
+  config.default_sdk_type = KVJSONUtils::safeStringFromDictionary(entry, "default_sdk_type");
+  config.IS_AppKey = KVJSONUtils::safeStringFromDictionary(entry, "IS_AppKey");
+  config.GADApplicationIdentifier =
+      KVJSONUtils::safeStringFromDictionary(entry, "GADApplicationIdentifier");
+  config.Max_AppKey = KVJSONUtils::safeStringFromDictionary(entry, "Max_AppKey");
+  config.max_review_api_key = KVJSONUtils::safeStringFromDictionary(entry, "max_review_api_key");
   config.BannerIds = adUnitList(entry, "BannerIds");
   config.InterIds = adUnitList(entry, "InterIds");
   config.SplashIds = adUnitList(entry, "SplashIds");
@@ -90,8 +93,8 @@ OVConfigAdConfig OVConfigAdConfig::fromDictionary(const Json& entry) {
 
 std::optional<OVIAPProductConfig> OVIAPProductConfig::fromDictionary(const Json& entry) {
   if (!entry.is_object()) return std::nullopt;
-  std::optional<std::string> productId = text(entry, "productId");
-  std::optional<std::string> price = text(entry, "dollar_price");
+  std::optional<std::string> productId = KVJSONUtils::safeStringFromDictionary(entry, "productId");
+  std::optional<std::string> price = KVJSONUtils::safeStringFromDictionary(entry, "dollar_price");
   if (!productId || !price) return std::nullopt;
   return OVIAPProductConfig{std::move(*productId), std::move(*price)};
 }

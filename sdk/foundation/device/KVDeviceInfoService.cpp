@@ -1,9 +1,8 @@
 #include "sdk/foundation/device/KVDeviceInfoService.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/base/Singletons.h"
@@ -19,6 +18,7 @@
 #include "sdk/foundation/device/KVDeviceUtils.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 namespace {
@@ -36,12 +36,6 @@ constexpr TimeZoneCountry kTimeZoneCountries[] = {
     {"Asia/Tokyo", "JP"},       {"Australia/Sydney", "AU"}, {"Europe/Berlin", "DE"},
     {"Europe/London", "GB"},    {"Europe/Paris", "FR"},
 };
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 std::string orFallback(std::optional<std::string> value, const char* fallback) {
   if (!value || value->empty()) return fallback;
@@ -111,7 +105,7 @@ KVCountryInfo KVDeviceInfoService::computeCountryInfo() const {
   const std::string code = locale.regionCode();
   if (code.size() == 2) {
     auto info = KVCountryInfo::infoWithCountryCode(
-        upper(code), platform::LocaleDisplayNames::countryName(code), "Locale");
+        asciiUppercased(code), platform::LocaleDisplayNames::countryName(code), "Locale");
     KVLogUtils::info(KVLogTagAd, "获取国家信息成功（Locale）: %@", info.description());
     return info;
   }
@@ -173,14 +167,10 @@ KVDeviceInfoResult KVDeviceInfoService::resultOfIPLookup(const std::optional<std
   }
   if (!data) return KVDeviceInfoResult::failureWithCode(kErrorIPNoResponse, "IP服务无响应");
   const Json body = Json::parse(*data, nullptr, /*allow_exceptions=*/false);
-  if (body.is_object()) {
-    auto code = body.find("countryCode");
-    if (code != body.end() && code->is_string() && code->get<std::string>().size() == 2) {
-      auto info =
-          KVCountryInfo::infoWithCountryCode(upper(code->get<std::string>()), std::nullopt, "IP");
-      KVLogUtils::info(KVLogTagAd, "通过IP获取国家代码成功: %@", info.description());
-      return KVDeviceInfoResult::successWithData(std::move(info));
-    }
+  if (auto code = KVJSONUtils::stringMember(body, "countryCode"); code && code->size() == 2) {
+    auto info = KVCountryInfo::infoWithCountryCode(asciiUppercased(*code), std::nullopt, "IP");
+    KVLogUtils::info(KVLogTagAd, "通过IP获取国家代码成功: %@", info.description());
+    return KVDeviceInfoResult::successWithData(std::move(info));
   }
   return KVDeviceInfoResult::failureWithCode(kErrorIPInvalidData, "IP服务返回无效数据");
 }

@@ -20,22 +20,19 @@ namespace {
 constexpr const char* kDefaultFailureMessage = "获取地理位置失败";
 
 std::string messageOf(const Json& body) {
-  auto msg = body.find("msg");
-  if (msg != body.end() && msg->is_string() && !msg->get<std::string>().empty()) {
-    return msg->get<std::string>();
-  }
-  return kDefaultFailureMessage;
+  const auto msg = KVJSONUtils::stringMember(body, "msg");
+  return msg && !msg->empty() ? *msg : kDefaultFailureMessage;
 }
 
 // The server's "code" as the log shows it: "(null)" when missing.
 std::string codeText(const Json& body) {
-  auto code = body.find("code");
-  return code == body.end() ? std::string("(null)") : description(*code);
+  const Json* code = KVJSONUtils::member(body, "code");
+  return code ? description(*code) : std::string("(null)");
 }
 
 std::string msgText(const Json& body) {
-  auto msg = body.find("msg");
-  return msg == body.end() ? std::string("(null)") : description(*msg);
+  const Json* msg = KVJSONUtils::member(body, "msg");
+  return msg ? description(*msg) : std::string("(null)");
 }
 
 KVNetworkResponse failureLike(const KVNetworkResponse& received, int64_t code,
@@ -51,9 +48,7 @@ KVNetworkResponse failureLike(const KVNetworkResponse& received, int64_t code,
 
 // A region part: a text as it is, another value by its description, missing or null empty.
 std::string part(const Json& data, const char* key) {
-  auto value = data.find(key);
-  if (value == data.end() || value->is_null()) return {};
-  return description(*value);
+  return KVJSONUtils::safeStringFromDictionary(data, key).value_or("");
 }
 
 }  // namespace
@@ -94,8 +89,8 @@ std::optional<Json> KVIPGeographicManager::geographicData(const KVNetworkRespons
     failure = failureLike(response, kErrorBadFormat, "响应数据格式错误");
     return std::nullopt;
   }
-  auto code = body.find("code");
-  const bool hasCode = code != body.end() && !code->is_null();
+  const Json* code = KVJSONUtils::member(body, "code");
+  const bool hasCode = code && !code->is_null();
   const int64_t serverCode = KVJSONUtils::safeIntegerFromDictionary(body, "code", 0);
   if (!hasCode || serverCode != 0) {
     if (logged) {
@@ -106,8 +101,8 @@ std::optional<Json> KVIPGeographicManager::geographicData(const KVNetworkRespons
     failure = failureLike(response, serverCode, messageOf(body));
     return std::nullopt;
   }
-  auto data = body.find("data");
-  if (data == body.end() || !data->is_object()) {
+  const Json* data = KVJSONUtils::member(body, "data");
+  if (!data || !data->is_object()) {
     if (logged) KVLogUtils::error(KVLogTagError, "[IPGeographicManager] 地理位置数据为空");
     failure = failureLike(response, kErrorEmptyData, "地理位置数据为空");
     return std::nullopt;
@@ -145,9 +140,8 @@ std::shared_ptr<KVNetworkTask> KVIPGeographicManager::getCountryCodeWithAppName(
       if (failure) failure(refused);
       return;
     }
-    auto code = data->find("nation_name_en_abbr");
     const std::string country =
-        code != data->end() && code->is_string() ? code->get<std::string>() : std::string();
+        KVJSONUtils::stringMember(*data, "nation_name_en_abbr").value_or("");
     if (success) success(country);
   };
   return getIPGeographicInfoWithAppName(appName, channel, version, ip, std::move(onAnswer),
@@ -187,19 +181,18 @@ std::string KVIPGeographicManager::getCountryCodeSynchronouslyWithAppName(
           KVLogUtils::error(KVLogTagError, "%s: 响应数据为空", prefix);
         } else {
           const Json body = Json::parse(*data, nullptr, /*allow_exceptions=*/false);
-          auto code = body.is_object() ? body.find("code") : body.end();
-          auto payload = body.is_object() ? body.find("data") : body.end();
+          const Json* code = KVJSONUtils::member(body, "code");
+          const Json* payload = KVJSONUtils::member(body, "data");
           if (!body.is_object()) {
             KVLogUtils::error(KVLogTagError, "%s: 响应数据格式错误", prefix);
-          } else if (code == body.end() || !code->is_number() || code->get<double>() != 0) {
+          } else if (!code || !code->is_number() || code->get<double>() != 0) {
             KVLogUtils::error(KVLogTagError, "%s，错误码: %@, 错误信息: %@", prefix, codeText(body),
                               messageOf(body));
-          } else if (payload == body.end() || !payload->is_object()) {
+          } else if (!payload || !payload->is_object()) {
             KVLogUtils::error(KVLogTagError, "%s: 地理位置数据为空", prefix);
-          } else if (auto abbr = payload->find("nation_name_en_abbr");
-                     abbr != payload->end() && abbr->is_string()) {
+          } else if (auto abbr = KVJSONUtils::stringMember(*payload, "nation_name_en_abbr")) {
             std::lock_guard lock(outcome->mutex);
-            outcome->countryCode = abbr->get<std::string>();
+            outcome->countryCode = *abbr;
           }
         }
         done.signal();

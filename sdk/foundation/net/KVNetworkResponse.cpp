@@ -2,6 +2,21 @@
 
 namespace orvane {
 
+KVNetworkResponse KVNetworkResponse::fromAnswer(
+    std::string requestID, double duration, const std::optional<platform::HTTPURLResponse>& http,
+    std::optional<Json> data, std::optional<Error> error) {
+  KVNetworkResponse response;
+  response.data = std::move(data);
+  if (http) {
+    response.statusCode = http->statusCode();
+    response.headers = http->allHeaderFields().toDictionary();
+  }
+  response.error = std::move(error);
+  response.duration = duration;
+  response.requestID = std::move(requestID);
+  return response;
+}
+
 Json KVNetworkResponse::toDictionary() const {
   Json dictionary = Json::object();
   if (data) dictionary["data"] = *data;

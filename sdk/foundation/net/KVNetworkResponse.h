@@ -6,6 +6,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/system/URLResponse.h"
 
 namespace orvane {
 
@@ -17,6 +18,12 @@ struct KVNetworkResponse {
   std::optional<Error> error;
   double duration = 0;  // seconds of the last attempt
   std::string requestID;
+
+  // What came back for one request: the status and header fields of the HTTP answer when there
+  // was one, with the parsed data or the error.
+  static KVNetworkResponse fromAnswer(std::string requestID, double duration,
+                                      const std::optional<platform::HTTPURLResponse>& http,
+                                      std::optional<Json> data, std::optional<Error> error);
 
   Json toDictionary() const;
 };

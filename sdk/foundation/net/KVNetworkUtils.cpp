@@ -1,10 +1,10 @@
 #include "sdk/foundation/net/KVNetworkUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Description.h"
@@ -15,8 +15,9 @@
 #include "platform/system/Files.h"
 #include "platform/system/URLCache.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
-#include "sdk/foundation/config/DeploymentSettings.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/net/KVNetworkRequestLog.h"
+#include "sdk/foundation/net/KVPaymentRequest.h"
 #include "sdk/foundation/net/QWJSONRequestSerializer.h"
 #include "sdk/foundation/net/QWJSONResponseSerializer.h"
 #include "sdk/foundation/net/QWNetworkReachabilityManager.h"
@@ -61,25 +62,14 @@ namespace {
 
 constexpr const char* kEventName = "SDK_HTTP_ERROR";
 
-bool willLog(uint64_t level) {
-  if (level <= KVLogLevelDebug && !KVLogUtils::isDebugEnvironment()) return false;
-  return KVLogUtils::currentLogLevel() <= level;
-}
-
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string parametersText(const Json& parameters, const char* none) {
-  if (parameters.is_null() || parameters.is_discarded()) return none;
-  return QWNetworkUtils::logTextForObject(parameters);
-}
-
 std::optional<platform::HTTPURLResponse> responseOf(
     const std::shared_ptr<platform::URLSessionDataTask>& task) {
   return task ? task->response() : std::nullopt;
+}
+
+template <class... Args>
+void note(uint64_t level, uint64_t tag, const char* format, const Args&... args) {
+  KVNetworkRequestLog::note(level, tag, format, args...);
 }
 
 // Strings only, non-empty names.
@@ -88,20 +78,12 @@ void addStringHeaders(const Json& headers, QWHTTPRequestSerializer& serializer,
   if (!headers.is_object()) return;
   for (const auto& [name, value] : headers.items()) {
     if (name.empty() || !value.is_string()) continue;
-    if (skipContentType && lowercased(name) == "content-type") continue;
+    if (skipContentType && equalsIgnoringCase(name, "content-type")) continue;
     serializer.setValue(value.get<std::string>(), name);
   }
 }
 
 }  // namespace
-
-template <class... Args>
-void KVNetworkUtils::note(uint64_t level, uint64_t tag, const char* format, const Args&... args) {
-  if (!willLog(level)) return;
-  std::string message = orvane::format(format, args...);
-  if (auto self = Singletons::existing<KVNetworkUtils>()) self->collect(message);
-  KVLogUtils::logWithLevel(level, tag, std::move(message));
-}
 
 KVNetworkUtils::KVNetworkUtils() : random_(std::random_device{}()) {
   install(KVNetworkConfig::defaultConfig());
@@ -185,7 +167,7 @@ std::shared_ptr<QWHTTPSessionManager> KVNetworkUtils::sessionManager() {
 // URLs.
 
 bool KVNetworkUtils::isAbsoluteURLString(const std::string& text) {
-  const std::string lower = lowercased(text);
+  const std::string lower = asciiLowercased(text);
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
@@ -267,24 +249,10 @@ std::shared_ptr<KVNetworkTask> KVNetworkUtils::request(KVHTTPMethod method,
   request->baseInterval = std::max(request->snapshot->config.retryInterval, 0.5);
 
   if (request->logging()) {
-    const std::string shownURL = QWNetworkUtils::redactedURLForLogging(request->url);
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 请求开始 - %@ %@, ID: %@",
-         methodStringFromEnum(method), shownURL, request->requestID());
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 完整请求URL: %@", shownURL);
-    if (parameters.is_null() || parameters.is_discarded()) {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 请求参数: 无参数");
-    } else {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 请求参数: %@",
-           parametersText(parameters, "参数序列化失败"));
-    }
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 默认请求头: %@",
-         QWNetworkUtils::logTextForObject(request->snapshot->sessionManager->requestSerializer()
-                                              ->HTTPRequestHeaders()
-                                              .toDictionary()));
-    if (!request->headers.empty()) {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 额外请求头: %@",
-           QWNetworkUtils::logTextForObject(request->headers));
-    }
+    KVNetworkRequestLog::requestStarted(
+        methodStringFromEnum(method), request->url, request->requestID(), parameters,
+        request->snapshot->sessionManager->requestSerializer()->HTTPRequestHeaders().toDictionary(),
+        request->headers);
   }
   attempt(request);
   return request->task;
@@ -400,28 +368,11 @@ void KVNetworkUtils::succeeded(const std::shared_ptr<Request>& request,
                                const std::shared_ptr<platform::URLSessionDataTask>& dataTask,
                                const std::optional<Json>& object) {
   if (!request->snapshot) return;
-  KVNetworkResponse response;
-  response.data = object;
-  if (auto http = responseOf(dataTask)) {
-    response.statusCode = http->statusCode();
-    response.headers = http->allHeaderFields().toDictionary();
-  }
-  response.duration = request->elapsed();
-  response.requestID = request->requestID();
+  const KVNetworkResponse response = KVNetworkResponse::fromAnswer(
+      request->requestID(), request->elapsed(), responseOf(dataTask), object, std::nullopt);
   if (request->logging()) {
     const std::string method = request->retries ? methodStringFromEnum(request->method) : "POST";
-    note(KVLogLevelInfo, KVLogTagNetwork,
-         "[NetworkUtils] 请求成功 - %@ %@, 状态码: %ld, 耗时: %.3fs, ID: %@", method,
-         QWNetworkUtils::redactedURLForLogging(request->url), response.statusCode,
-         response.duration, response.requestID);
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 响应头: %@",
-         QWNetworkUtils::logTextForObject(response.headers));
-    if (object) {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 响应数据: %@",
-           QWNetworkUtils::logTextForObject(*object));
-    } else {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 响应数据: 无数据");
-    }
+    KVNetworkRequestLog::requestSucceeded(method, request->url, response);
   }
   if (auto self = Singletons::existing<KVNetworkUtils>()) {
     self->unregisterRequest(request->requestID());
@@ -432,15 +383,9 @@ void KVNetworkUtils::succeeded(const std::shared_ptr<Request>& request,
 void KVNetworkUtils::failedFinally(const std::shared_ptr<Request>& request,
                                    const std::shared_ptr<platform::URLSessionDataTask>& dataTask,
                                    const Error& error) {
-  KVNetworkResponse response;
-  response.error = error;
   const auto http = responseOf(dataTask);
-  if (http) {
-    response.statusCode = http->statusCode();
-    response.headers = http->allHeaderFields().toDictionary();
-  }
-  response.duration = request->elapsed();
-  response.requestID = request->requestID();
+  const KVNetworkResponse response = KVNetworkResponse::fromAnswer(
+      request->requestID(), request->elapsed(), http, std::nullopt, error);
 
   std::string method = request->retries ? methodStringFromEnum(request->method) : "POST";
   if (method.empty()) method = "UNKNOWN";
@@ -457,14 +402,7 @@ void KVNetworkUtils::failedFinally(const std::shared_ptr<Request>& request,
   const std::string message = error.localizedDescription();
   const std::string shownMessage = message.empty() ? "unknown error" : message;
   if (request->snapshot && request->logging()) {
-    note(KVLogLevelError, KVLogTagNetwork,
-         "[NetworkUtils] 请求失败 - %@ %@, 错误: %@, 耗时: %.3fs, ID: %@", method,
-         QWNetworkUtils::redactedURLForLogging(url), shownMessage, response.duration,
-         response.requestID);
-    note(KVLogLevelError, KVLogTagNetwork, "[NetworkUtils] 错误详情: %@",
-         QWNetworkUtils::redactedErrorForLogging(error).description());
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 失败响应头: %@",
-         QWNetworkUtils::logTextForObject(response.headers));
+    KVNetworkRequestLog::requestFailed(method, url, shownMessage, error, response);
   }
   std::string path = http ? http->URL().path() : std::string();
   if (path.empty()) path = url;
@@ -494,16 +432,7 @@ std::shared_ptr<KVNetworkTask> KVNetworkUtils::POSTJSON(const std::string& URLSt
   const std::string requestID = platform::UUID::make();
   const std::string url = fullURL(*snapshot, URLString);
   if (snapshot->config.enableLogging) {
-    const std::string shownURL = QWNetworkUtils::redactedURLForLogging(url);
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] JSON请求开始 - POST %@, ID: %@",
-         shownURL, requestID);
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 完整请求URL: %@", shownURL);
-    if (parameters.is_null() || parameters.is_discarded()) {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] JSON请求参数: 无参数");
-    } else {
-      note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] JSON请求参数: %@",
-           QWNetworkUtils::logTextForObject(parameters));
-    }
+    KVNetworkRequestLog::jsonRequestStarted(url, requestID, parameters);
   }
   auto serializer = QWJSONRequestSerializer::serializer();
   serializer->setTimeoutInterval(snapshot->config.timeoutInterval);
@@ -553,100 +482,7 @@ std::shared_ptr<KVNetworkTask> KVNetworkUtils::postPaymentRequest(const std::str
                                                                   const Json& parameters,
                                                                   Callback success,
                                                                   Callback failure) {
-  const std::string requestID = platform::UUID::make();
-  note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 支付请求开始 - POST %@, ID: %@",
-       QWNetworkUtils::redactedURLForLogging(URLString), requestID);
-  note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 完整请求URL: %@",
-       QWNetworkUtils::redactedURLForLogging(URLString));
-  note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 请求参数: %@",
-       parametersText(parameters, "无参数"));
-
-  const DeploymentSettings settings = DeploymentSettings::current();
-  const std::string json = QWNetworkUtils::jsonStringFromObject(parameters);
-  std::optional<std::string> body;
-  if (!json.empty()) {
-    body = KVEncryptUtils::aesEncryptToBase64(json, settings.paymentAESKey, settings.paymentAESIV);
-  }
-  if (!body) {
-    note(KVLogLevelError, KVLogTagNetwork, "[NetworkUtils] 支付请求加密失败 - %@, ID: %@",
-         QWNetworkUtils::redactedURLForLogging(URLString), requestID);
-    if (failure) {
-      KVNetworkResponse response;
-      response.error =
-          Error::withDescription(kPaymentErrorDomain, kPaymentEncryptErrorCode, "加密失败");
-      response.requestID = requestID;
-      trackHTTPError("payment_encrypt_error", 0, "加密失败");
-      mainQueue().async([failure = std::move(failure), response] { failure(response); });
-    }
-    return nullptr;
-  }
-
-  platform::URLRequest request;
-  request.setURL(platform::URL::withString(URLString));
-  request.setHTTPMethod("POST");
-  request.setTimeoutInterval(kPaymentTimeoutInterval);
-  request.setValue("text/plain", "Content-Type");
-  request.setHTTPBody(std::move(*body));
-  note(KVLogLevelDebug, KVLogTagNetwork,
-       "[NetworkUtils] 支付请求加密完成，Content-Type: text/plain");
-
-  const auto started = platform::Clock::monotonic();
-  auto finish = [URLString, requestID, started, success = std::move(success),
-                 failure = std::move(failure)](std::optional<std::string> data,
-                                               std::optional<platform::HTTPURLResponse> http,
-                                               std::optional<Error> error) {
-    KVNetworkResponse response;
-    response.requestID = requestID;
-    response.duration =
-        std::chrono::duration<double>(platform::Clock::monotonic() - started).count();
-    if (http) {
-      response.statusCode = http->statusCode();
-      response.headers = http->allHeaderFields().toDictionary();
-    }
-    const std::string shownURL = QWNetworkUtils::redactedURLForLogging(URLString);
-    if (error) {
-      response.error = error;
-      note(KVLogLevelError, KVLogTagNetwork,
-           "[NetworkUtils] 支付请求失败 - %@, 错误: %@, 耗时: %.3fs, ID: %@", shownURL,
-           error->localizedDescription(), response.duration, requestID);
-      std::string path;
-      if (auto url = platform::URL::withString(URLString)) {
-        path = url->path();
-        if (path.empty()) path = url->absoluteString();
-      }
-      trackHTTPError(path, response.statusCode, error->localizedDescription());
-      if (failure) failure(response);
-      return;
-    }
-    if (data) response.data = QWNetworkUtils::objectFromJsonString(*data);
-    note(KVLogLevelInfo, KVLogTagNetwork,
-         "[NetworkUtils] 支付请求成功 - %@, 状态码: %ld, 耗时: %.3fs, ID: %@", shownURL,
-         response.statusCode, response.duration, requestID);
-    note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 支付响应数据: %@",
-         response.data ? QWNetworkUtils::logTextForObject(*response.data) : std::string("(null)"));
-    if (success) success(response);
-  };
-
-  std::shared_ptr<platform::URLSessionDataTask> dataTask;
-  if (!request.URL()) {
-    // Nothing to send: the failure arrives as the platform reports a bad URL.
-    mainQueue().async([finish] {
-      finish(std::nullopt, std::nullopt, platform::makeURLError(platform::NSURLErrorBadURL, ""));
-    });
-    return std::make_shared<KVNetworkTask>(requestID, nullptr);
-  }
-  dataTask = platform::URLSession::sharedSession().dataTaskWithRequest(
-      request, [finish = std::move(finish)](std::optional<std::string> data,
-                                            std::optional<platform::HTTPURLResponse> http,
-                                            std::optional<Error> error) {
-        mainQueue().async([finish, data = std::move(data), http = std::move(http),
-                           error = std::move(error)]() mutable {
-          finish(std::move(data), std::move(http), std::move(error));
-        });
-      });
-  auto task = std::make_shared<KVNetworkTask>(requestID, dataTask);
-  dataTask->resume();
-  return task;
+  return KVPaymentRequest::post(URLString, parameters, std::move(success), std::move(failure));
 }
 
 // Network.
@@ -797,27 +633,14 @@ void KVNetworkUtils::setVerboseLogging(bool enabled) {
        enabled ? "enabled" : "disabled");
 }
 
-void KVNetworkUtils::collect(const std::string& line) {
-  std::lock_guard lock(logMutex_);
-  collectedLines_.push_back(line);
-  while (collectedLines_.size() > kCollectedLogLines) collectedLines_.pop_front();
-}
-
 bool KVNetworkUtils::exportNetworkLogs(const std::string& path) {
   auto& self = sharedInstance();
   if (path.empty() || !std::filesystem::path(path).is_absolute()) {
     note(KVLogLevelError, KVLogTagNetwork, "[KVNetworkUtils] Export failed: invalid file path");
     return false;
   }
-  std::string text;
-  {
-    std::lock_guard lock(self.logMutex_);
-    for (const auto& line : self.collectedLines_) {
-      text += line;
-      text += '\n';
-    }
-  }
-  const auto written = platform::Files::writeAtomically(path, text, 0600);
+  const auto written =
+      platform::Files::writeAtomically(path, self.requestLog_.collectedText(), 0600);
   if (!written) {
     note(KVLogLevelError, KVLogTagNetwork, "[KVNetworkUtils] Export failed: %@", written.error);
     return false;

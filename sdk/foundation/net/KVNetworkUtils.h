@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "platform/base/Json.h"
 #include "sdk/foundation/net/KVNetworkConfig.h"
+#include "sdk/foundation/net/KVNetworkRequestLog.h"
 #include "sdk/foundation/net/KVNetworkResponse.h"
 #include "sdk/foundation/net/KVNetworkTask.h"
 #include "sdk/foundation/net/QWHTTPSessionManager.h"
@@ -50,7 +50,7 @@ class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
   static constexpr int64_t kPaymentEncryptErrorCode = -10003;
   static constexpr double kPaymentTimeoutInterval = 15.0;
   static constexpr double kMaximumRetryDelay = 80.0;
-  static constexpr size_t kCollectedLogLines = 1000;
+  static constexpr size_t kCollectedLogLines = KVNetworkRequestLog::kCapacity;
 
   ~KVNetworkUtils();
   static KVNetworkUtils& sharedInstance();
@@ -131,6 +131,11 @@ class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
   // The current session manager (tests and benchmarks look at it).
   static std::shared_ptr<QWHTTPSessionManager> sessionManager();
 
+  // The "SDK_HTTP_ERROR" event of a request that failed for good, through the ThinkingData
+  // gateway by name when the analytics area is there; a token in the path's query is redacted.
+  static void trackHTTPError(const std::string& path, int64_t statusCode,
+                             const std::string& message);
+
  private:
   friend class platform::Singletons;
   struct Snapshot;
@@ -154,18 +159,12 @@ class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
                             const std::shared_ptr<platform::URLSessionDataTask>& dataTask,
                             const Error& error);
   static bool shouldRetry(const Error& error, int64_t statusCode);
-  static void trackHTTPError(const std::string& path, int64_t statusCode,
-                             const std::string& message);
 
   void registerRequest(const std::shared_ptr<Request>& request);
   void unregisterRequest(const std::string& requestID);
   double nextRandom();
 
-  // One log line of the utilities: written through the logger when its level is on, and kept
-  // for exportNetworkLogs.
-  template <class... Args>
-  static void note(uint64_t level, uint64_t tag, const char* format, const Args&... args);
-  void collect(const std::string& line);
+  friend class KVNetworkRequestLog;  // keeps its lines in requestLog_
 
   mutable std::mutex snapshotMutex_;
   std::shared_ptr<const Snapshot> snapshot_;
@@ -185,8 +184,7 @@ class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
   std::mutex randomMutex_;
   std::mt19937 random_;
 
-  mutable std::mutex logMutex_;
-  std::deque<std::string> collectedLines_;
+  KVNetworkRequestLog requestLog_;
 };
 
 }  // namespace orvane

@@ -16,10 +16,12 @@
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
-#include "sdk/foundation/net/NetTestSupport.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
+#include "testing/FakeSlice.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/ByNameFakes.h"
+#include "testing/support/NetTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -43,7 +45,6 @@ class KVNetworkUtilsTest : public test::OrvaneTest {
   void SetUp() override {
     env.scheduler().setSettlePeriod(milliseconds(50));
     ASSERT_TRUE(server.start());
-    thinking = test::RecordingThinkingManager::install();
     KVNetworkConfig config = KVNetworkConfig::defaultConfig();
     config.baseURL = server.baseURL();
     KVNetworkUtils::initWithConfig(config);
@@ -94,7 +95,7 @@ class KVNetworkUtilsTest : public test::OrvaneTest {
   }
 
   test::HttpTestServer server;
-  std::shared_ptr<test::RecordingThinkingManager> thinking;
+  test::FakeSlice<test::RecordingThinkingManager> thinking;
   std::shared_ptr<KVNetworkTask> task;
 };
 

@@ -9,11 +9,11 @@
 #include "platform/base/Description.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/NetworkThread.h"
-#include "sdk/foundation/net/NetTestSupport.h"
 #include "sdk/foundation/net/QWJSONResponseSerializer.h"
 #include "sdk/foundation/net/QWNetworkUtils.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/NetTestSupport.h"
 
 namespace orvane {
 namespace {

@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <stdexcept>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/Description.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 
 namespace orvane {
 namespace {
-
-std::string lowercased(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -106,7 +99,7 @@ std::string QWNetworkUtils::parameterValueText(const Json& value) {
 bool QWNetworkUtils::isSensitiveKey(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kNames = {"access_token", "authorization",
                                                              "fcm_token", "token", "password"};
-  const std::string lower = lowercased(name);
+  const std::string lower = asciiLowercased(name);
   if (std::find(kNames.begin(), kNames.end(), lower) != kNames.end()) return true;
   return endsWith(lower, "token") || endsWith(lower, "key");
 }

@@ -11,6 +11,7 @@
 
 #include "platform/base/Description.h"
 #include "platform/base/Error.h"
+#include "platform/base/JsonMember.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 
 namespace orvane {
@@ -129,12 +130,6 @@ std::optional<std::string> writeJSON(const Json& object, bool prettyPrint) {
                       errorText(kWriteInvalidCode, e.what()));
     return std::nullopt;
   }
-}
-
-const Json* member(const Json& dictionary, std::string_view key) {
-  if (!dictionary.is_object()) return nullptr;
-  const auto it = dictionary.find(key);
-  return it == dictionary.end() ? nullptr : &*it;
 }
 
 bool isSpace(char c) {
@@ -314,6 +309,24 @@ bool KVJSONUtils::isValidJSONData(std::string_view data) {
 
 bool KVJSONUtils::isValidJSONObject(const Json& object) {
   return !object.is_discarded() && !writeProblem(object);
+}
+
+const Json* KVJSONUtils::member(const Json& dictionary, std::string_view key) {
+  return jsonMember(dictionary, key);
+}
+
+std::optional<std::string> KVJSONUtils::stringMember(const Json& dictionary, std::string_view key) {
+  const std::string* text = jsonStringMember(dictionary, key);
+  if (!text) return std::nullopt;
+  return *text;
+}
+
+std::optional<std::string> KVJSONUtils::textMember(const Json& dictionary, std::string_view key) {
+  const Json* value = jsonMember(dictionary, key);
+  if (!value) return std::nullopt;
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_number()) return description(*value);
+  return std::nullopt;
 }
 
 std::optional<std::string> KVJSONUtils::safeStringFromDictionary(

@@ -84,6 +84,13 @@ class KVJSONUtils {
   static std::optional<Json> safeDictionaryFromDictionary(
       const Json& dictionary, std::string_view key);  // safeDictionaryFromDictionary:forKey:
 
+  // Strict readers, for members whose kind is fixed: a kind other than the one asked for is none.
+  // The member (null when `dictionary` is not a dictionary or has no such key); a member that is a
+  // string; a member that is a string or a number, the number as its description.
+  static const Json* member(const Json& dictionary, std::string_view key);
+  static std::optional<std::string> stringMember(const Json& dictionary, std::string_view key);
+  static std::optional<std::string> textMember(const Json& dictionary, std::string_view key);
+
   // Paths are split at every "." (no escaping). Reading steps into dictionaries by key and into
   // arrays by index (a component that is not a number is index 0); a null or missing step gives
   // none.

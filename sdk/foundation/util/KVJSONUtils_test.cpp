@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,41 @@ TEST_F(KVJSONUtilsTest, GettersOnSomethingThatIsNoDictionaryGiveTheDefault) {
     EXPECT_EQ(KVJSONUtils::safeArrayFromDictionary(notADictionary, "0"), std::nullopt);
     EXPECT_EQ(KVJSONUtils::safeDictionaryFromDictionary(notADictionary, "0"), std::nullopt);
   }
+}
+
+TEST_F(KVJSONUtilsTest, StrictMembersGiveOnlyTheKindAskedFor) {
+  const Json data = {{"text", "a"},  {"empty", ""},     {"integer", 42},  {"real", 2.5},
+                     {"flag", true}, {"none", nullptr}, {"list", {1, 2}}, {"dict", {{"k", 1}}}};
+  struct Case {
+    const char* key;
+    std::optional<std::string> string;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"text", "a", "a"},
+      {"empty", "", ""},
+      {"integer", std::nullopt, "42"},
+      {"real", std::nullopt, "2.5"},
+      {"flag", std::nullopt, std::nullopt},
+      {"none", std::nullopt, std::nullopt},
+      {"list", std::nullopt, std::nullopt},
+      {"dict", std::nullopt, std::nullopt},
+      {"missing", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KVJSONUtils::stringMember(data, c.key), c.string) << c.key;
+    EXPECT_EQ(KVJSONUtils::textMember(data, c.key), c.text) << c.key;
+    EXPECT_EQ(KVJSONUtils::member(data, c.key) != nullptr, std::string(c.key) != "missing")
+        << c.key;
+  }
+  ASSERT_NE(KVJSONUtils::member(data, "none"), nullptr);
+  EXPECT_TRUE(KVJSONUtils::member(data, "none")->is_null());
+  for (const Json& other : {Json(nullptr), Json::array({"text"}), Json("text")}) {
+    EXPECT_EQ(KVJSONUtils::member(other, "text"), nullptr) << other.dump();
+    EXPECT_EQ(KVJSONUtils::stringMember(other, "text"), std::nullopt) << other.dump();
+    EXPECT_EQ(KVJSONUtils::textMember(other, "text"), std::nullopt) << other.dump();
+  }
+  EXPECT_EQ(loggedCount("JSON"), 0u) << "a missing or other kind of member is no error";
 }
 
 TEST_F(KVJSONUtilsTest, ValueAtPath) {

@@ -1,0 +1,13 @@
+#include "sdk/analytics/AnalyticsClasses.h"
+
+#include "sdk/analytics/push/OVFirebaseClasses.h"
+#include "sdk/analytics/services/AnalyticsServicesClasses.h"
+
+namespace orvane::analytics {
+
+void registerClasses(platform::ClassRegistry& registry) {
+  services::registerClasses(registry);
+  push::registerFirebaseClasses(registry);
+}
+
+}  // namespace orvane::analytics

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/base/ClassRegistry.h"
+
+namespace orvane::analytics {
+
+// Every analytics class that other areas reach by name: the services' (ThinkingData, the player
+// profile, Adjust) and push messaging's ("OVFirebaseManager", "KVFCMPushService").
+void registerClasses(platform::ClassRegistry& registry);
+
+}  // namespace orvane::analytics

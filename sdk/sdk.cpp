@@ -1,2 +1,0 @@
-// The SDK library; its services are added area by area.
-namespace orvane {}
