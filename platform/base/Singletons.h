@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <typeindex>
-#include <typeinfo>
 
 namespace orvane::platform {
 
@@ -39,46 +37,9 @@ class Singletons {
     void (*publish)(void* instance);
   };
 
-  // The accessors of the classes that do not use SharedInstance<T> yet.
-  template <class T>
-  static std::shared_ptr<T> get() {
-    return std::static_pointer_cast<T>(obtain(typeOf<T>(), Mode::Shared));
-  }
-  template <class T>
-  static T& ref() {
-    if (T* instance = slot<T>().load(std::memory_order_acquire)) return *instance;
-    return *get<T>();
-  }
-  template <class T>
-  static std::shared_ptr<T> existing() {
-    return std::static_pointer_cast<T>(obtain(typeOf<T>(), Mode::Existing));
-  }
-
  private:
   template <class T>
   friend class SharedInstance;
-
-  template <class T>
-  static std::atomic<T*>& slot() {
-    static std::atomic<T*> instance{nullptr};
-    return instance;
-  }
-  template <class T>
-  static std::shared_ptr<void> make() {
-    return std::shared_ptr<T>(new T());
-  }
-  template <class T>
-  static void didCreate(void* instance) {
-    if constexpr (requires(T& t) { t.didCreate(); }) static_cast<T*>(instance)->didCreate();
-  }
-  template <class T>
-  static void publish(void* instance) {
-    slot<T>().store(static_cast<T*>(instance), std::memory_order_release);
-  }
-  template <class T>
-  static Type typeOf() {
-    return Type{typeid(T), typeid(T).name(), &make<T>, &didCreate<T>, &publish<T>};
-  }
 
   enum class Mode {
     Shared,             // create on first use; during teardown an error

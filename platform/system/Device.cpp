@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/system/HostInfo.h"
 #include "platform/system/TrackingAuthorization.h"
 
@@ -31,7 +30,7 @@ auto read(F&& field) {
 
 }  // namespace
 
-Device& Device::currentDevice() { return *Singletons::get<Device>(); }
+Device& Device::currentDevice() { return ref(); }
 
 std::string Device::name() const {
   return read([](const DeviceProfile& p) { return p.name; });

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/base/Base64.h"
-#include "platform/base/Singletons.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane::platform {
@@ -60,9 +59,7 @@ bool sameKey(const KeychainItem& a, const KeychainItem& b) {
 
 }  // namespace
 
-Keychain::Keychain() : storage_(storage()) { load(); }
-
-std::shared_ptr<Keychain> Keychain::shared() { return Singletons::get<Keychain>(); }
+Keychain::Keychain(Key) : storage_(storage()) { load(); }
 
 void Keychain::setStorage(std::shared_ptr<StorageBackend> storage) {
   auto& c = config();

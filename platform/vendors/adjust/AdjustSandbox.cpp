@@ -3,7 +3,6 @@
 #include <functional>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/adjust/AdjustDelegate.h"
 #include "platform/vendors/adjust/AdjustState.h"
 
@@ -18,8 +17,7 @@ ServiceState& serviceState() {
 
 std::shared_ptr<ProcessState> processState() {
   // A late call while the process is torn down must neither abort nor create state anew.
-  if (Singletons::isTearingDown()) return Singletons::existing<ProcessState>();
-  return Singletons::get<ProcessState>();
+  return ProcessState::sharedUnlessTearingDown();
 }
 
 }  // namespace detail

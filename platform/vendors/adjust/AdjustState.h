@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/vendors/CallRecorder.h"
 #include "platform/vendors/SandboxDispatcher.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
@@ -32,14 +33,14 @@ struct ServiceState {
 ServiceState& serviceState();
 
 // This process run's instance and parameters; owned by Singletons, so a restart forgets them.
-struct ProcessState {
+struct ProcessState : SharedInstance<ProcessState> {
   std::mutex mutex;
   std::optional<AdjustConfig> config;
   Json partnerParameters = Json::object();
   Json callbackParameters = Json::object();
 };
 
-// Null only during teardown, when no instance exists yet.
+// Null only during teardown.
 std::shared_ptr<ProcessState> processState();
 
 }  // namespace orvane::platform::vendors::adjust::detail

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
@@ -23,7 +22,6 @@ FirebaseApp::FirebaseApp(std::string name, Json options)
 
 void FirebaseApp::configure() {
   detail::serviceState().recorder.record("configure");
-  if (Singletons::isTearingDown()) return;
   auto process = detail::processState();
   if (!process) return;
   if (defaultApp()) {

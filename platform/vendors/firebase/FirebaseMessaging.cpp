@@ -3,7 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/firebase/FirebaseApp.h"
 #include "platform/vendors/firebase/FirebaseMessagingState.h"
 
@@ -44,7 +43,7 @@ std::optional<std::string> normalizedTopic(const std::string& topic) {
 
 }  // namespace
 
-FirebaseMessaging& FirebaseMessaging::messaging() { return *Singletons::get<FirebaseMessaging>(); }
+FirebaseMessaging& FirebaseMessaging::messaging() { return ref(); }
 
 void FirebaseMessaging::setDelegate(std::weak_ptr<FirebaseMessagingDelegate> delegate) {
   service().recorder.record("setDelegate", {{"hasDelegate", !delegate.expired()}});

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/firebase/FirebaseMessaging.h"
 #include "platform/vendors/firebase/FirebaseMessagingState.h"
 
@@ -37,9 +36,7 @@ namespace {
 detail::MessagingServiceState& service() { return detail::messagingServiceState(); }
 
 // This process run's instance, without creating one (nor asking for it during teardown).
-std::shared_ptr<FirebaseMessaging> existingMessaging() {
-  return Singletons::existing<FirebaseMessaging>();
-}
+std::shared_ptr<FirebaseMessaging> existingMessaging() { return FirebaseMessaging::existing(); }
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/firebase/FirebaseState.h"
 
 namespace orvane::platform::vendors::firebase {
@@ -17,8 +16,7 @@ ServiceState& serviceState() {
 
 std::shared_ptr<ProcessState> processState() {
   // A late call while the process is torn down must neither abort nor create state anew.
-  if (Singletons::isTearingDown()) return Singletons::existing<ProcessState>();
-  return Singletons::get<ProcessState>();
+  return ProcessState::sharedUnlessTearingDown();
 }
 
 }  // namespace detail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/vendors/CallRecorder.h"
 #include "platform/vendors/firebase/FirebaseApp.h"
 #include "platform/vendors/firebase/FirebaseSandbox.h"
@@ -26,12 +27,12 @@ struct ServiceState {
 ServiceState& serviceState();
 
 // This process run's default app; owned by Singletons, so a restart forgets it.
-struct ProcessState {
+struct ProcessState : SharedInstance<ProcessState> {
   std::mutex mutex;
   std::shared_ptr<FirebaseApp> defaultApp;
 };
 
-// Null only during teardown, when no instance exists yet.
+// Null only during teardown.
 std::shared_ptr<ProcessState> processState();
 
 }  // namespace orvane::platform::vendors::firebase::detail

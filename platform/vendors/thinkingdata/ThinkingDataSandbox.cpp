@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/thinkingdata/ThinkingDataState.h"
 
 namespace orvane::platform::vendors::thinkingdata {
@@ -16,8 +15,7 @@ ServiceState& serviceState() {
 
 std::shared_ptr<ProcessState> processState() {
   // A late call while the process is torn down must neither abort nor create state anew.
-  if (Singletons::isTearingDown()) return Singletons::existing<ProcessState>();
-  return Singletons::get<ProcessState>();
+  return ProcessState::sharedUnlessTearingDown();
 }
 
 }  // namespace detail

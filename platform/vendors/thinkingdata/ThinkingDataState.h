@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/vendors/CallRecorder.h"
 #include "platform/vendors/thinkingdata/TDConfig.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
@@ -29,12 +30,12 @@ struct ServiceState {
 ServiceState& serviceState();
 
 // The instances of this process run; owned by Singletons, so a restart forgets them.
-struct ProcessState {
+struct ProcessState : SharedInstance<ProcessState> {
   std::mutex mutex;
   std::vector<TDConfig> instances;
 };
 
-// Null only during teardown, when no instance exists yet.
+// Null only during teardown.
 std::shared_ptr<ProcessState> processState();
 
 }  // namespace orvane::platform::vendors::thinkingdata::detail

@@ -8,6 +8,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/UserNotificationCenter.h"
 #include "platform/vendors/firebase/FirebaseMessaging.h"
@@ -18,7 +19,6 @@
 namespace orvane {
 
 namespace platform {
-class Singletons;
 namespace ui {
 class ViewController;
 }
@@ -36,7 +36,8 @@ enum class KVBackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 // "com.orvanesdk.fcm"; completions and navigation run on the main queue.
 class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
                          public platform::vendors::firebase::FirebaseMessagingDelegate,
-                         public platform::UserNotificationCenterDelegate {
+                         public platform::UserNotificationCenterDelegate,
+                         public platform::SharedInstance<KVFCMPushService> {
  public:
   using InitCompletion = std::function<void(const KVFCMPushResult&)>;
   using PermissionCompletion = std::function<void(bool granted, const std::optional<Error>&)>;
@@ -52,6 +53,7 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
   static constexpr int64_t kErrorNoToken = -3;
   static constexpr int64_t kErrorConfigureFailed = -4;
 
+  explicit KVFCMPushService(Key);
   static KVFCMPushService& sharedInstance();
   static KVFCMPushService& sharedService() { return sharedInstance(); }
 
@@ -107,9 +109,6 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
                                       ResponseCompletion completion) override;
 
  private:
-  friend class platform::Singletons;
-  KVFCMPushService();
-
   void performFCMInitializationWithConfig(const KVFCMPushConfig& config);
   void finishFCMInitializationOnQueueWithResult(const KVFCMPushResult& result);
   void processNotificationTap(const Json& userInfo,

@@ -8,7 +8,6 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Description.h"
-#include "platform/base/Singletons.h"
 #include "platform/base/UUID.h"
 #include "platform/base/format.h"
 #include "platform/dispatch/Dispatch.h"
@@ -25,7 +24,6 @@
 
 namespace orvane {
 
-using platform::Singletons;
 using platform::dispatch::mainQueue;
 
 // Settings and the session built from them; never changed once made.
@@ -99,11 +97,11 @@ template <class... Args>
 void KVNetworkUtils::note(uint64_t level, uint64_t tag, const char* format, const Args&... args) {
   if (!willLog(level)) return;
   std::string message = orvane::format(format, args...);
-  if (auto self = Singletons::existing<KVNetworkUtils>()) self->collect(message);
+  if (auto self = KVNetworkUtils::existing()) self->collect(message);
   KVLogUtils::logWithLevel(level, tag, std::move(message));
 }
 
-KVNetworkUtils::KVNetworkUtils() : random_(std::random_device{}()) {
+KVNetworkUtils::KVNetworkUtils(Key) : random_(std::random_device{}()) {
   install(KVNetworkConfig::defaultConfig());
 }
 
@@ -124,7 +122,7 @@ KVNetworkUtils::~KVNetworkUtils() {
   }
 }
 
-KVNetworkUtils& KVNetworkUtils::sharedInstance() { return *Singletons::get<KVNetworkUtils>(); }
+KVNetworkUtils& KVNetworkUtils::sharedInstance() { return ref(); }
 
 std::shared_ptr<const KVNetworkUtils::Snapshot> KVNetworkUtils::snapshot() const {
   std::lock_guard lock(snapshotMutex_);
@@ -156,7 +154,7 @@ void KVNetworkUtils::install(const KVNetworkConfig& config) {
     snapshot_ = std::move(made);
   }
   // The reachability manager is shared; taking it here makes it exist from set-up on.
-  Singletons::get<QWNetworkReachabilityManager>();
+  QWNetworkReachabilityManager::shared();
   note(KVLogLevelInfo, KVLogTagNetwork, "[NetworkUtils] 网络工具初始化完成，baseURL: %@",
        config.baseURL);
 }
@@ -325,7 +323,7 @@ void KVNetworkUtils::attempt(const std::shared_ptr<Request>& request) {
       return;
   }
   request->task->setDataTask(dataTask);
-  if (auto self = Singletons::existing<KVNetworkUtils>()) self->registerRequest(request);
+  if (auto self = KVNetworkUtils::existing()) self->registerRequest(request);
 }
 
 bool KVNetworkUtils::shouldRetry(const Error& error, int64_t statusCode) {
@@ -367,7 +365,7 @@ void KVNetworkUtils::attemptFailed(const std::shared_ptr<Request>& request,
   const auto& config = request->snapshot->config;
   const bool retryable = request->retries && (request->method == KVHTTPMethodGET ||
                                               request->method == KVHTTPMethodPOST);
-  auto self = Singletons::existing<KVNetworkUtils>();
+  auto self = KVNetworkUtils::existing();
   if (!self || !retryable || !config.enableRetry || !shouldRetry(error, status) ||
       request->attempts >= config.maxRetryCount) {
     failedFinally(request, dataTask, error);
@@ -423,7 +421,7 @@ void KVNetworkUtils::succeeded(const std::shared_ptr<Request>& request,
       note(KVLogLevelDebug, KVLogTagNetwork, "[NetworkUtils] 响应数据: 无数据");
     }
   }
-  if (auto self = Singletons::existing<KVNetworkUtils>()) {
+  if (auto self = KVNetworkUtils::existing()) {
     self->unregisterRequest(request->requestID());
   }
   if (request->success) request->success(response);
@@ -469,7 +467,7 @@ void KVNetworkUtils::failedFinally(const std::shared_ptr<Request>& request,
   std::string path = http ? http->URL().path() : std::string();
   if (path.empty()) path = url;
   trackHTTPError(path, response.statusCode, shownMessage);
-  if (auto self = Singletons::existing<KVNetworkUtils>()) {
+  if (auto self = KVNetworkUtils::existing()) {
     self->unregisterRequest(request->requestID());
   }
   if (request->failure) request->failure(response);
