@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/base/ProcessState.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane::platform {
 
 ClassRegistry& ClassRegistry::shared() {
-  static auto* registry = new ClassRegistry();  // outlives every shared instance
+  // Outlives every shared instance.
+  static auto* registry =
+      ProcessState::make<ClassRegistry>("class registry", [] { ClassRegistry::shared().clear(); });
   return *registry;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
 
@@ -107,7 +108,7 @@ struct State {
 };
 
 State& state() {
-  static auto* s = new State();
+  static auto* s = ProcessState::make<State>("locale", &Locale::reset);
   return *s;
 }
 

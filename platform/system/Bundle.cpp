@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/base/Base64.h"
+#include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
@@ -29,7 +30,11 @@ struct BundlePaths {
 };
 
 BundlePaths& paths() {
-  static BundlePaths* p = new BundlePaths();  // outlives every bundle
+  // Outlives every bundle.
+  static auto* p = ProcessState::make<BundlePaths>("bundle paths", [] {
+    Bundle::setMainBundlePath({});
+    Bundle::setSDKBundlePath({});
+  });
   return *p;
 }
 

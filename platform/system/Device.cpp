@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/system/HostInfo.h"
 #include "platform/system/TrackingAuthorization.h"
 
@@ -17,7 +18,9 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  // The tracking prompt and the host facts register their own resets.
+  static auto* state = ProcessState::make<SandboxState>(
+      "Device sandbox", [] { Device::Sandbox::setProfile(DeviceProfile{}); });
   return *state;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Base64.h"
+#include "platform/base/ProcessState.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane::platform {
@@ -20,7 +21,11 @@ struct KeychainConfig {
 };
 
 KeychainConfig& config() {
-  static KeychainConfig* c = new KeychainConfig();  // outlives the keychain
+  // Outlives the keychain; the file backend again, unlocked and without failures when reset.
+  static auto* c = ProcessState::make<KeychainConfig>("Keychain settings", [] {
+    Keychain::setStorage(nullptr);
+    Keychain::Sandbox::clearFailures();
+  });
   return *c;
 }
 

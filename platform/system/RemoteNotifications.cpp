@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/ThreadContext.h"
@@ -25,7 +26,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state =
+      ProcessState::make<SandboxState>("RemoteNotifications sandbox", &Sandbox::reset);
   return *state;
 }
 

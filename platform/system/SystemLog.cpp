@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
 
@@ -17,7 +18,8 @@ struct LogState {
 };
 
 LogState& state() {
-  static LogState* s = new LogState();  // used by threads that may outlive static destruction
+  // Used by threads that may outlive static destruction.
+  static auto* s = ProcessState::make<LogState>("system log", &SystemLog::reset);
   return *s;
 }
 

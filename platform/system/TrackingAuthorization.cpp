@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/system/Device.h"
@@ -24,7 +25,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state = ProcessState::make<SandboxState>("TrackingAuthorization sandbox",
+                                                        &TrackingAuthorization::Sandbox::reset);
   return *state;
 }
 

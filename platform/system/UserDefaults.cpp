@@ -8,6 +8,7 @@
 
 #include "platform/base/Base64.h"
 #include "platform/base/Description.h"
+#include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/system/SystemLog.h"
 
@@ -26,7 +27,11 @@ struct DefaultsConfig {
 };
 
 DefaultsConfig& config() {
-  static DefaultsConfig* c = new DefaultsConfig();  // outlives every store
+  // Outlives every store.
+  static auto* c = ProcessState::make<DefaultsConfig>("UserDefaults settings", [] {
+    UserDefaults::setStorage(nullptr);
+    UserDefaults::Sandbox::reset();
+  });
   return *c;
 }
 

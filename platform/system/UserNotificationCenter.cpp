@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 
@@ -38,7 +39,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state =
+      ProcessState::make<SandboxState>("UserNotificationCenter sandbox", &Sandbox::reset);
   return *state;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/vendors/adjust/AdjustDelegate.h"
 #include "platform/vendors/adjust/AdjustState.h"
 
@@ -11,7 +12,13 @@ namespace orvane::platform::vendors::adjust {
 namespace detail {
 
 ServiceState& serviceState() {
-  static auto* state = new ServiceState();  // the outside world outlives every process run
+  // The outside world outlives every process run; it is reset between tests.
+  static auto* state = [] {
+    auto* created =
+        platform::ProcessState::make<ServiceState>("AdjustSandbox", &AdjustSandbox::reset);
+    platform::ProcessState::registerJoin("AdjustSandbox", &AdjustSandbox::joinThreads);
+    return created;
+  }();
   return *state;
 }
 

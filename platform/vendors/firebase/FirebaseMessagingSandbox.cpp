@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/vendors/firebase/FirebaseMessaging.h"
 #include "platform/vendors/firebase/FirebaseMessagingState.h"
 
@@ -11,9 +12,14 @@ namespace orvane::platform::vendors::firebase {
 namespace detail {
 
 MessagingServiceState& messagingServiceState() {
-  static auto* state = [] {  // the outside world outlives every process run
+  // The outside world outlives every process run; it is reset between tests.
+  static auto* state = [] {
     auto* created = new MessagingServiceState();
     restoreMessagingDefaults(*created);
+    platform::ProcessState::registerReset("FirebaseMessagingSandbox",
+                                          &FirebaseMessagingSandbox::reset);
+    platform::ProcessState::registerJoin("FirebaseMessagingSandbox",
+                                         &FirebaseMessagingSandbox::joinThreads);
     return created;
   }();
   return *state;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/vendors/firebase/FirebaseState.h"
 
 namespace orvane::platform::vendors::firebase {
@@ -10,7 +11,9 @@ namespace orvane::platform::vendors::firebase {
 namespace detail {
 
 ServiceState& serviceState() {
-  static auto* state = new ServiceState();  // the outside world outlives every process run
+  // The outside world outlives every process run; it is reset between tests.
+  static auto* state =
+      platform::ProcessState::make<ServiceState>("FirebaseSandbox", &FirebaseSandbox::reset);
   return *state;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/vendors/thinkingdata/ThinkingDataState.h"
 
 namespace orvane::platform::vendors::thinkingdata {
@@ -9,7 +10,9 @@ namespace orvane::platform::vendors::thinkingdata {
 namespace detail {
 
 ServiceState& serviceState() {
-  static auto* state = new ServiceState();  // the outside world outlives every process run
+  // The outside world outlives every process run; it is reset between tests.
+  static auto* state = platform::ProcessState::make<ServiceState>("ThinkingDataSandbox",
+                                                                  &ThinkingDataSandbox::reset);
   return *state;
 }
 
