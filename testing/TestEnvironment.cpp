@@ -5,23 +5,16 @@
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Locale.h"
-#include "platform/base/ProcessInfo.h"
+#include "platform/base/ProcessState.h"
 #include "platform/base/Singletons.h"
 #include "platform/dispatch/Diagnostics.h"
 #include "platform/dispatch/Scheduler.h"
-#include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/Files.h"
 #include "platform/system/Keychain.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
-#include "platform/system/RemoteNotifications.h"
 #include "platform/system/UserDefaults.h"
-#include "platform/system/UserNotificationCenter.h"
-#include "platform/vendors/adjust/AdjustSandbox.h"
-#include "platform/vendors/firebase/FirebaseMessagingSandbox.h"
-#include "platform/vendors/firebase/FirebaseSandbox.h"
-#include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 
 namespace orvane::test {
 
@@ -44,8 +37,9 @@ TestEnvironment::TestEnvironment()
       defaultsStorage_(std::make_shared<platform::MemoryStorageBackend>()),
       keychainStorage_(std::make_shared<platform::MemoryStorageBackend>()),
       dataDirectory_(makeTemporaryFolder()) {
-  platform::SystemLog::reset();
-  platform::dispatch::diagnostics().reset();
+  // Every test starts as a fresh process: the outside world's sandboxes, the stores' settings,
+  // the log's switches and the registry go back to what a new process finds.
+  platform::ProcessState::resetAll();
 
   scheduler_->setWallTime(std::chrono::milliseconds(kStartWallMillis));
   scheduler_->setFailureHandler(
@@ -55,21 +49,9 @@ TestEnvironment::TestEnvironment()
   platform::Locale::setCurrent(platform::Locale(kLocale, kTimeZone, {"en-US"}));
   platform::Files::setDataDirectory(dataDirectory_);
   platform::UserDefaults::setStorage(defaultsStorage_);
-  platform::UserDefaults::Sandbox::reset();
   platform::Keychain::setStorage(keychainStorage_);
-  platform::Keychain::Sandbox::clearFailures();
-  platform::Keychain::Sandbox::unlock();
-  platform::ClassRegistry::shared().clear();
   platform::PathMonitor::Sandbox::forcePath(
       platform::Path::satisfied(platform::InterfaceType::Wifi));
-  // The outside services start fresh for each test and keep what they hold across a restart.
-  platform::vendors::thinkingdata::ThinkingDataSandbox::reset();
-  platform::vendors::adjust::AdjustSandbox::reset();
-  platform::vendors::firebase::FirebaseSandbox::reset();
-  platform::vendors::firebase::FirebaseMessagingSandbox::reset();
-  platform::UserNotificationCenter::Sandbox::reset();
-  platform::RemoteNotifications::Sandbox::reset();
-  platform::Device::Sandbox::reset();
 }
 
 TestEnvironment::~TestEnvironment() {
@@ -79,19 +61,7 @@ TestEnvironment::~TestEnvironment() {
 
   platform::dispatch::Scheduler::uninstall();
   scheduler_->discardPending();
-  platform::ClassRegistry::shared().clear();
-  platform::UserDefaults::setStorage(nullptr);
-  platform::Keychain::setStorage(nullptr);
-  platform::Keychain::Sandbox::clearFailures();
-  platform::Keychain::Sandbox::unlock();
-  platform::Files::setDataDirectory({});
-  platform::Bundle::setMainBundlePath({});
-  platform::Bundle::setSDKBundlePath({});
-  platform::PathMonitor::Sandbox::clearForcedPath();
-  platform::Device::Sandbox::reset();
-  platform::Locale::reset();
-  platform::ProcessInfo::reset();
-  platform::SystemLog::reset();
+  platform::ProcessState::resetAll();
   log_.reset();
 
   std::error_code ignored;
@@ -102,8 +72,7 @@ void TestEnvironment::tearDownProcess() {
   // Transfers in flight and queued work die with the process; destructors may queue more, which
   // dies too.
   platform::NetworkThread::shutdown();
-  platform::vendors::adjust::AdjustSandbox::joinThreads();
-  platform::vendors::firebase::FirebaseMessagingSandbox::joinThreads();
+  platform::ProcessState::joinAll();
   scheduler_->discardPending();
   platform::Singletons::teardown();
   scheduler_->discardPending();

@@ -9,7 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormat.h"
 #include "platform/base/Locale.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Files.h"
 #include "platform/system/Keychain.h"
@@ -26,9 +26,11 @@ using platform::KeychainQuery;
 using platform::UserDefaults;
 
 // A service that polls something once a second on its own queue, as many services do.
-class PollingService : public std::enable_shared_from_this<PollingService> {
+class PollingService : public std::enable_shared_from_this<PollingService>,
+                       public platform::SharedInstance<PollingService> {
  public:
-  static PollingService& sharedInstance() { return *platform::Singletons::get<PollingService>(); }
+  explicit PollingService(Key) {}
+  static PollingService& sharedInstance() { return ref(); }
 
   void didCreate() { schedule(); }
   int polls() const { return polls_; }
@@ -38,9 +40,6 @@ class PollingService : public std::enable_shared_from_this<PollingService> {
   }
 
  private:
-  friend class platform::Singletons;
-  PollingService() = default;
-
   void schedule() {
     queue_.after(1s, [weak = weak_from_this()] {
       if (auto self = weak.lock()) {
@@ -100,7 +99,7 @@ TEST_F(TestEnvironmentTest, ARestartDropsQueuedWorkAndNoTornDownServiceIsCalledB
   EXPECT_EQ(PollingService::sharedInstance().polls(), 3);
 
   env.restart();
-  EXPECT_EQ(platform::Singletons::existing<PollingService>(), nullptr);
+  EXPECT_EQ(PollingService::existing(), nullptr);
   env.advance(5s);
   EXPECT_EQ(PollingService::ticksSeen(), 3);
 

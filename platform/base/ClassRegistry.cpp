@@ -4,11 +4,14 @@
 #include <exception>
 
 #include "platform/base/LogSink.h"
+#include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
 
 ClassRegistry& ClassRegistry::shared() {
-  static auto* registry = new ClassRegistry();  // outlives every shared instance
+  // Outlives every shared instance.
+  static auto* registry =
+      ProcessState::make<ClassRegistry>("class registry", [] { ClassRegistry::shared().clear(); });
   return *registry;
 }
 

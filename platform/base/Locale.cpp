@@ -11,6 +11,7 @@
 
 #include "platform/base/AsciiText.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
 
@@ -104,7 +105,7 @@ struct State {
 };
 
 State& state() {
-  static auto* s = new State();
+  static auto* s = ProcessState::make<State>("locale", &Locale::reset);
   return *s;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/base/Singletons.h"
-
 namespace orvane::platform {
 
 namespace {
@@ -15,9 +13,7 @@ bool sameOwner(const A& a, const B& b) {
 
 }  // namespace
 
-NotificationCenter& NotificationCenter::defaultCenter() {
-  return *Singletons::get<NotificationCenter>();
-}
+NotificationCenter& NotificationCenter::defaultCenter() { return ref(); }
 
 NotificationCenter::Observer NotificationCenter::addObserver(std::string name, const void* object,
                                                              Block block) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 
 namespace orvane::platform {
 
@@ -23,7 +24,8 @@ struct Notification {
 // included) while being called: one added during a post first hears the next post, one removed
 // is not called again. Safe to use from any thread; no lock is held while an observer runs, so a
 // removal from another thread cannot stop a call already under way.
-class NotificationCenter : public std::enable_shared_from_this<NotificationCenter> {
+class NotificationCenter : public std::enable_shared_from_this<NotificationCenter>,
+                           public SharedInstance<NotificationCenter> {
  public:
   using Block = std::function<void(const Notification&)>;
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/ProcessState.h"
+
 extern char** environ;
 
 namespace orvane::platform {
@@ -37,7 +39,7 @@ struct State {
 };
 
 State& state() {
-  static auto* s = new State();
+  static auto* s = ProcessState::make<State>("process environment", &ProcessInfo::reset);
   return *s;
 }
 

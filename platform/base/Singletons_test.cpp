@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "platform/base/SharedInstance.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane::platform {
@@ -22,24 +25,24 @@ class SingletonsTest : public ::testing::Test {
   }
 };
 
-struct Plain {
+struct Plain : SharedInstance<Plain> {
   Plain() { events().push_back("Plain()"); }
   ~Plain() { events().push_back("~Plain()"); }
 };
 
-struct Inner {
+struct Inner : SharedInstance<Inner> {
   Inner() { events().push_back("Inner()"); }
   ~Inner() { events().push_back("~Inner()"); }
 };
 
 // Asks for another shared instance from its constructor.
-struct Outer {
-  Outer() : inner(Singletons::get<Inner>()) { events().push_back("Outer()"); }
+struct Outer : SharedInstance<Outer> {
+  Outer() : inner(Inner::shared()) { events().push_back("Outer()"); }
   ~Outer() { events().push_back(inner ? "~Outer() with Inner" : "~Outer()"); }
   std::shared_ptr<Inner> inner;
 };
 
-struct Service : std::enable_shared_from_this<Service> {
+struct Service : std::enable_shared_from_this<Service>, SharedInstance<Service> {
   Service() { events().push_back(weak_from_this().expired() ? "Service()" : "owned too early"); }
   void didCreate() {
     events().push_back(weak_from_this().expired() ? "didCreate without owner" : "didCreate()");
@@ -47,39 +50,39 @@ struct Service : std::enable_shared_from_this<Service> {
 };
 
 TEST_F(SingletonsTest, OneSharedInstancePerType) {
-  EXPECT_EQ(Singletons::existing<Plain>(), nullptr);
-  auto first = Singletons::get<Plain>();
-  auto second = Singletons::get<Plain>();
+  EXPECT_EQ(Plain::existing(), nullptr);
+  auto first = Plain::shared();
+  auto second = Plain::shared();
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Singletons::existing<Plain>(), first);
+  EXPECT_EQ(Plain::existing(), first);
   EXPECT_EQ(Singletons::count(), 1u);
   EXPECT_EQ(events(), std::vector<std::string>{"Plain()"});
 }
 
 TEST_F(SingletonsTest, ConstructorMayAskForAnotherInstanceWhichOutlivesIt) {
-  Singletons::get<Outer>();
-  EXPECT_EQ(Singletons::existing<Inner>(), Singletons::get<Outer>()->inner);
+  Outer::shared();
+  EXPECT_EQ(Inner::existing(), Outer::shared()->inner);
   Singletons::teardown();
   EXPECT_EQ(events(),
             (std::vector<std::string>{"Inner()", "Outer()", "~Outer() with Inner", "~Inner()"}));
 }
 
 TEST_F(SingletonsTest, DidCreateRunsOnceOwnedAfterConstruction) {
-  Singletons::get<Service>();
-  Singletons::get<Service>();
+  Service::shared();
+  Service::shared();
   EXPECT_EQ(events(), (std::vector<std::string>{"Service()", "didCreate()"}));
 }
 
 template <int N>
-struct Numbered {
+struct Numbered : SharedInstance<Numbered<N>> {
   Numbered() { events().push_back("make " + std::to_string(N)); }
   ~Numbered() { events().push_back("destroy " + std::to_string(N)); }
 };
 
 TEST_F(SingletonsTest, TeardownDestroysInReverseOrderOfCreation) {
-  Singletons::get<Numbered<2>>();
-  Singletons::get<Numbered<1>>();
-  Singletons::get<Numbered<3>>();
+  Numbered<2>::shared();
+  Numbered<1>::shared();
+  Numbered<3>::shared();
   events().clear();
   Singletons::teardown();
   EXPECT_EQ(events(), (std::vector<std::string>{"destroy 3", "destroy 1", "destroy 2"}));
@@ -88,51 +91,50 @@ TEST_F(SingletonsTest, TeardownDestroysInReverseOrderOfCreation) {
 }
 
 TEST_F(SingletonsTest, InstanceIsFreshAfterTeardown) {
-  auto before = Singletons::get<Plain>().get();
+  Plain::shared();
   Singletons::teardown();
-  EXPECT_EQ(Singletons::existing<Plain>(), nullptr);
-  Singletons::get<Plain>();
+  EXPECT_EQ(Plain::existing(), nullptr);
+  Plain::shared();
   EXPECT_EQ(events(), (std::vector<std::string>{"Plain()", "~Plain()", "Plain()"}));
-  (void)before;
 }
 
 TEST_F(SingletonsTest, FastReferenceFollowsCreationAndTeardown) {
-  Plain& first = Singletons::ref<Plain>();
-  EXPECT_EQ(&first, Singletons::get<Plain>().get());
-  EXPECT_EQ(&Singletons::ref<Plain>(), &first);
+  Plain& first = Plain::ref();
+  EXPECT_EQ(&first, Plain::shared().get());
+  EXPECT_EQ(&Plain::ref(), &first);
   Singletons::teardown();
-  Singletons::ref<Plain>();
+  Plain::ref();
   EXPECT_EQ(events(), (std::vector<std::string>{"Plain()", "~Plain()", "Plain()"}));
 }
 
 TEST_F(SingletonsTest, CopyHeldElsewhereDelaysDestructionNotTeardown) {
-  auto held = Singletons::get<Plain>();
+  auto held = Plain::shared();
   Singletons::teardown();
   EXPECT_EQ(events(), std::vector<std::string>{"Plain()"});
-  EXPECT_EQ(Singletons::existing<Plain>(), nullptr);
+  EXPECT_EQ(Plain::existing(), nullptr);
   held.reset();
   EXPECT_EQ(events(), (std::vector<std::string>{"Plain()", "~Plain()"}));
 }
 
 struct Late;
 
-struct Early {
-  ~Early() {
-    // Already destroyed: existing() says so without complaint.
-    events().push_back(Singletons::existing<Late>() ? "Late still there" : "Late gone");
-  }
+struct Early : SharedInstance<Early> {
+  ~Early();
 };
 
-struct Late {
+struct Late : SharedInstance<Late> {
   ~Late() {
-    auto early = Singletons::get<Early>();
+    auto early = Early::shared();
     events().push_back(early ? "Late reached Early" : "Late found nothing");
   }
 };
 
+// Already destroyed: existing() says so without complaint.
+Early::~Early() { events().push_back(Late::existing() ? "Late still there" : "Late gone"); }
+
 TEST_F(SingletonsTest, AskingDuringTeardownIsLoggedAsAnError) {
-  Singletons::get<Early>();
-  Singletons::get<Late>();
+  Early::shared();
+  Late::shared();
   SystemLog::Capture log;
   Singletons::teardown();
   EXPECT_EQ(events(), (std::vector<std::string>{"Late reached Early", "Late gone"}));
@@ -140,6 +142,28 @@ TEST_F(SingletonsTest, AskingDuringTeardownIsLoggedAsAnError) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].type, LogType::Error);
   EXPECT_NE(entries[0].text.find("during teardown"), std::string::npos);
+}
+
+// Fails to construct until told otherwise.
+struct Fragile : SharedInstance<Fragile> {
+  static bool& refuse() {
+    static bool value = true;
+    return value;
+  }
+  Fragile() {
+    if (refuse()) throw std::runtime_error("not now");
+    events().push_back("Fragile()");
+  }
+};
+
+TEST_F(SingletonsTest, ConstructorThatThrowsLeavesNoInstanceAndTheNextRequestTriesAgain) {
+  Fragile::refuse() = true;
+  EXPECT_THROW(Fragile::shared(), std::runtime_error);
+  EXPECT_EQ(Fragile::existing(), nullptr);
+  EXPECT_EQ(Singletons::count(), 0u);
+  Fragile::refuse() = false;
+  EXPECT_NE(Fragile::shared(), nullptr);
+  EXPECT_EQ(events(), std::vector<std::string>{"Fragile()"});
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "platform/dispatch/Diagnostics.h"
 
+#include "platform/base/ProcessState.h"
+
 namespace orvane::platform::dispatch {
 
 Diagnostics& diagnostics() {
-  static Diagnostics* counters = new Diagnostics();  // read by threads that may outlive exit
+  // Read by threads that may outlive exit.
+  static auto* counters =
+      ProcessState::make<Diagnostics>("dispatch diagnostics", [] { diagnostics().reset(); });
   return *counters;
 }
 

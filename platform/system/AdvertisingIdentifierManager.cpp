@@ -1,13 +1,10 @@
 #include "platform/system/AdvertisingIdentifierManager.h"
 
-#include "platform/base/Singletons.h"
 #include "platform/system/Device.h"
 
 namespace orvane::platform {
 
-AdvertisingIdentifierManager& AdvertisingIdentifierManager::sharedManager() {
-  return *Singletons::get<AdvertisingIdentifierManager>();
-}
+AdvertisingIdentifierManager& AdvertisingIdentifierManager::sharedManager() { return ref(); }
 
 UUID AdvertisingIdentifierManager::advertisingIdentifier() const {
   DeviceProfile profile = Device::Sandbox::profile();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/base/SharedInstance.h"
 #include "platform/base/UUID.h"
 
 namespace orvane::platform {
 
 // The advertising identifier (ASIdentifierManager), from the current device profile. Safe to call
 // from any thread.
-class AdvertisingIdentifierManager {
+class AdvertisingIdentifierManager : public SharedInstance<AdvertisingIdentifierManager> {
  public:
   static AdvertisingIdentifierManager& sharedManager();
 

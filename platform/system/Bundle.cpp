@@ -7,7 +7,8 @@
 #include <mutex>
 
 #include "platform/base/Base64.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
 
@@ -29,7 +30,11 @@ struct BundlePaths {
 };
 
 BundlePaths& paths() {
-  static BundlePaths* p = new BundlePaths();  // outlives every bundle
+  // Outlives every bundle.
+  static auto* p = ProcessState::make<BundlePaths>("bundle paths", [] {
+    Bundle::setMainBundlePath({});
+    Bundle::setSDKBundlePath({});
+  });
   return *p;
 }
 
@@ -139,7 +144,7 @@ Json readInfo(const fs::path& bundle) {
 }  // namespace
 
 // The bundles of this process run, built on first use from the process-wide paths.
-class Bundle::Shared {
+class Bundle::Shared : public SharedInstance<Bundle::Shared> {
  public:
   std::shared_ptr<const Bundle> main() {
     std::lock_guard lock(mutex_);
@@ -171,9 +176,9 @@ class Bundle::Shared {
   std::shared_ptr<const Bundle> sdk_;
 };
 
-std::shared_ptr<const Bundle> Bundle::mainBundle() { return Singletons::get<Shared>()->main(); }
+std::shared_ptr<const Bundle> Bundle::mainBundle() { return Shared::shared()->main(); }
 
-std::shared_ptr<const Bundle> Bundle::sdkBundle() { return Singletons::get<Shared>()->sdk(); }
+std::shared_ptr<const Bundle> Bundle::sdkBundle() { return Shared::shared()->sdk(); }
 
 void Bundle::setMainBundlePath(fs::path path) {
   {
@@ -181,7 +186,7 @@ void Bundle::setMainBundlePath(fs::path path) {
     std::lock_guard lock(p.mutex);
     p.main = std::move(path);
   }
-  if (auto shared = Singletons::existing<Shared>()) shared->forget();
+  if (auto shared = Shared::existing()) shared->forget();
 }
 
 void Bundle::setSDKBundlePath(fs::path path) {
@@ -190,7 +195,7 @@ void Bundle::setSDKBundlePath(fs::path path) {
     std::lock_guard lock(p.mutex);
     p.sdk = std::move(path);
   }
-  if (auto shared = Singletons::existing<Shared>()) shared->forget();
+  if (auto shared = Shared::existing()) shared->forget();
 }
 
 std::shared_ptr<const Bundle> Bundle::bundleWithPath(const fs::path& path) {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
 #include "platform/system/HostInfo.h"
 #include "platform/system/TrackingAuthorization.h"
 
@@ -18,7 +18,9 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  // The tracking prompt and the host facts register their own resets.
+  static auto* state = ProcessState::make<SandboxState>(
+      "Device sandbox", [] { Device::Sandbox::setProfile(DeviceProfile{}); });
   return *state;
 }
 
@@ -31,7 +33,7 @@ auto read(F&& field) {
 
 }  // namespace
 
-Device& Device::currentDevice() { return *Singletons::get<Device>(); }
+Device& Device::currentDevice() { return ref(); }
 
 std::string Device::name() const {
   return read([](const DeviceProfile& p) { return p.name; });

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/SharedInstance.h"
 #include "platform/base/UUID.h"
 #include "platform/system/DeviceProfile.h"
 
@@ -14,7 +15,7 @@ namespace orvane::platform {
 // which belongs to the process's outside world: the default one, or the one the sandbox set (the
 // application sets it from its bundle's sandbox.json, tests per case). Battery monitoring is the
 // application's own switch, off in every new process. Safe to call from any thread.
-class Device {
+class Device : public SharedInstance<Device> {
  public:
   static Device& currentDevice();
 

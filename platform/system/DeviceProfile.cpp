@@ -9,7 +9,7 @@
 
 #include "platform/base/AsciiText.h"
 #include "platform/base/JsonMember.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
 
@@ -130,7 +130,7 @@ void logError(const std::string& text) {
 
 // This installation's identifiers: read from the data folder on first use in a process, made
 // and saved when missing. A reinstall empties the folder, so the next process makes new ones.
-class InstallationIdentifiers {
+class InstallationIdentifiers : public SharedInstance<InstallationIdentifiers> {
  public:
   InstallationIdentifiers() {
     fs::path library = Files::libraryDirectory();
@@ -165,9 +165,7 @@ class InstallationIdentifiers {
   UUID vendor_;
 };
 
-const InstallationIdentifiers& installation() {
-  return *Singletons::get<InstallationIdentifiers>();
-}
+const InstallationIdentifiers& installation() { return *InstallationIdentifiers::shared(); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
 
@@ -27,7 +28,9 @@ struct FilesState {
 };
 
 FilesState& state() {
-  static FilesState* s = new FilesState();  // read by threads that may outlive static destruction
+  // Read by threads that may outlive static destruction.
+  static auto* s =
+      ProcessState::make<FilesState>("data folder", [] { Files::setDataDirectory({}); });
   return *s;
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/base/ProcessState.h"
 #include "platform/system/Files.h"
 
 namespace orvane::platform {
@@ -28,7 +29,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state =
+      ProcessState::make<SandboxState>("HostInfo sandbox", &HostInfo::Sandbox::reset);
   return *state;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/base/Base64.h"
 #include "platform/base/JsonMember.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane::platform {
@@ -22,7 +22,11 @@ struct KeychainConfig {
 };
 
 KeychainConfig& config() {
-  static KeychainConfig* c = new KeychainConfig();  // outlives the keychain
+  // Outlives the keychain; the file backend again, unlocked and without failures when reset.
+  static auto* c = ProcessState::make<KeychainConfig>("Keychain settings", [] {
+    Keychain::setStorage(nullptr);
+    Keychain::Sandbox::clearFailures();
+  });
   return *c;
 }
 
@@ -55,9 +59,7 @@ bool sameKey(const KeychainItem& a, const KeychainItem& b) {
 
 }  // namespace
 
-Keychain::Keychain() : storage_(storage()) { load(); }
-
-std::shared_ptr<Keychain> Keychain::shared() { return Singletons::get<Keychain>(); }
+Keychain::Keychain(Key) : storage_(storage()) { load(); }
 
 void Keychain::setStorage(std::shared_ptr<StorageBackend> storage) {
   auto& c = config();

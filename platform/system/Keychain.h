@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/system/StorageBackend.h"
 
 namespace orvane::platform {
@@ -74,8 +75,9 @@ struct KeychainCopyResult {
 // skipped and logged.
 //
 // Safe to call from any thread.
-class Keychain : public std::enable_shared_from_this<Keychain> {
+class Keychain : public std::enable_shared_from_this<Keychain>, private SharedInstance<Keychain> {
  public:
+  explicit Keychain(Key);
   static OSStatus add(const KeychainItem& item);  // SecItemAdd
   static OSStatus update(const KeychainQuery& query, const KeychainChanges& changes);
   static OSStatus deleteItems(const KeychainQuery& query);  // SecItemDelete
@@ -98,10 +100,6 @@ class Keychain : public std::enable_shared_from_this<Keychain> {
   };
 
  private:
-  friend class Singletons;
-  Keychain();
-
-  static std::shared_ptr<Keychain> shared();
   static std::optional<OSStatus> sandboxStatus(bool copying);
 
   void load();

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/base/ProcessInfo.h"
-#include "platform/base/Singletons.h"
 #include "platform/dispatch/ThreadContext.h"
 #include "platform/system/URLSession.h"
 
@@ -138,10 +137,8 @@ struct NetworkThread::Transfer {
   }
 };
 
-NetworkThread& NetworkThread::shared() { return *Singletons::get<NetworkThread>(); }
-
 void NetworkThread::shutdown() {
-  if (auto existing = Singletons::existing<NetworkThread>()) existing->stop();
+  if (auto running = existing()) running->stop();
 }
 
 void NetworkThread::globalInit() {

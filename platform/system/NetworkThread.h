@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/system/URLRequest.h"
 #include "platform/system/URLResponse.h"
 
@@ -39,7 +40,7 @@ struct TransferResult {
 // instance, if there is one, dropping the transfers in flight: their `abandoned` callback runs
 // instead of their completion, so nothing is posted. The next transfer starts the thread again.
 // Destroying the instance stops it the same way.
-class NetworkThread {
+class NetworkThread : public SharedInstance<NetworkThread> {
  public:
   using Completion = std::function<void(TransferResult result)>;
   using Abandoned = std::function<void()>;
@@ -47,7 +48,6 @@ class NetworkThread {
   static constexpr std::size_t kMaximumBodyBytes = 64 * 1024 * 1024;
   static constexpr const char* kThreadName = "com.orvane.network";
 
-  static NetworkThread& shared();
   // Stops the shared instance's thread, if it exists; never creates one.
   static void shutdown();
   // curl's process-wide start-up; called by the first instance, and by the application before

@@ -145,7 +145,7 @@ class NetworkThreadSessionTest : public test::OrvaneTest {
 
 TEST_F(NetworkThreadSessionTest, SequentialRequestsReuseOneConnection) {
   KeepAliveServer server;
-  const int64_t openedBefore = NetworkThread::shared().connectionsOpened();
+  const int64_t openedBefore = NetworkThread::shared()->connectionsOpened();
   for (int i = 0; i < 4; ++i) {
     int calls = 0;
     std::optional<std::string> body;
@@ -161,7 +161,7 @@ TEST_F(NetworkThreadSessionTest, SequentialRequestsReuseOneConnection) {
   }
   EXPECT_EQ(server.answered(), 4);
   EXPECT_EQ(server.accepted(), 1);
-  EXPECT_EQ(NetworkThread::shared().connectionsOpened() - openedBefore, 1);
+  EXPECT_EQ(NetworkThread::shared()->connectionsOpened() - openedBefore, 1);
 }
 
 TEST_F(NetworkThreadSessionTest, StoppingDropsTransfersWithoutPostingAndTheThreadStartsAgain) {
@@ -176,9 +176,9 @@ TEST_F(NetworkThreadSessionTest, StoppingDropsTransfersWithoutPostingAndTheThrea
                        [&](auto, auto, auto) { ++heldCalls; })
       ->resume();
   ASSERT_TRUE(server.waitForRequests(1, seconds(5)));
-  EXPECT_TRUE(NetworkThread::shared().isRunning());
+  EXPECT_TRUE(NetworkThread::shared()->isRunning());
   NetworkThread::shutdown();
-  EXPECT_FALSE(NetworkThread::shared().isRunning());
+  EXPECT_FALSE(NetworkThread::shared()->isRunning());
   EXPECT_TRUE(env.scheduler().outstandingExternalWork().empty());
   EXPECT_TRUE(env.runUntilIdle());
   EXPECT_EQ(heldCalls, 0);
@@ -200,7 +200,7 @@ TEST_F(NetworkThreadSessionTest, StoppingDropsTransfersWithoutPostingAndTheThrea
 TEST_F(NetworkThreadSessionTest, CompletionsRunOnTheNamedNetworkThread) {
   std::string name;
   bool done = false;
-  NetworkThread::shared().start(
+  NetworkThread::shared()->start(
       URLRequest(*URL::withString("http://127.0.0.1:1/")),
       [&](TransferResult result) {
         name = dispatch::currentThreadName();

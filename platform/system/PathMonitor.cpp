@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/base/ProcessState.h"
 #include "platform/dispatch/ThreadContext.h"
 
 namespace orvane::platform {
@@ -28,7 +29,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state = ProcessState::make<SandboxState>("PathMonitor sandbox",
+                                                        &PathMonitor::Sandbox::clearForcedPath);
   return *state;
 }
 

@@ -3,7 +3,8 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/ThreadContext.h"
 #include "platform/system/SystemLog.h"
@@ -25,12 +26,13 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state =
+      ProcessState::make<SandboxState>("RemoteNotifications sandbox", &Sandbox::reset);
   return *state;
 }
 
 // The application delegate's place, for one process run.
-struct ObserverSlot {
+struct ObserverSlot : SharedInstance<ObserverSlot> {
   std::mutex mutex;
   std::weak_ptr<RemoteNotificationRegistrationObserver> observer;
 };
@@ -68,7 +70,7 @@ void checkMainThread(std::string_view api) {
 
 void RemoteNotifications::setRegistrationObserver(
     std::weak_ptr<RemoteNotificationRegistrationObserver> observer) {
-  auto slot = Singletons::get<ObserverSlot>();
+  auto slot = ObserverSlot::shared();
   std::lock_guard lock(slot->mutex);
   slot->observer = std::move(observer);
 }
@@ -87,7 +89,7 @@ void RemoteNotifications::registerForRemoteNotifications() {
     delay = state.delay;
   }
   if (!delay) return;
-  auto task = [slot = std::weak_ptr<ObserverSlot>(Singletons::get<ObserverSlot>()),
+  auto task = [slot = std::weak_ptr<ObserverSlot>(ObserverSlot::shared()),
                failure = std::move(failure),
                deviceToken = std::move(deviceToken)] { answer(slot, failure, deviceToken); };
   if (*delay > Sandbox::Duration::zero()) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/Singletons.h"
 #include "platform/system/Device.h"
 
 namespace orvane::platform {
@@ -16,7 +15,7 @@ bool isLandscape(DeviceOrientation orientation) {
 
 }  // namespace
 
-Screen& Screen::mainScreen() { return *Singletons::get<Screen>(); }
+Screen& Screen::mainScreen() { return ref(); }
 
 Rect Screen::bounds() const {
   DeviceProfile profile = Device::Sandbox::profile();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/base/SharedInstance.h"
 #include "platform/system/Geometry.h"
 
 namespace orvane::platform {
 
 // The phone's main screen (UIScreen), from the current device profile. Safe to call from any
 // thread.
-class Screen {
+class Screen : public SharedInstance<Screen> {
  public:
   static Screen& mainScreen();
 

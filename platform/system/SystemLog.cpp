@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
 
@@ -25,14 +26,13 @@ class SystemLogSink final : public LogSink {
   }
 };
 
-LogState* makeState() {
-  auto* made = new LogState();
-  installLogSink(new SystemLogSink());
-  return made;
-}
-
 LogState& state() {
-  static LogState* s = makeState();  // used by threads that may outlive static destruction
+  // Used by threads that may outlive static destruction.
+  static auto* s = [] {
+    auto* made = ProcessState::make<LogState>("system log", &SystemLog::reset);
+    installLogSink(new SystemLogSink());
+    return made;
+  }();
   return *s;
 }
 

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/system/Device.h"
 
@@ -24,7 +25,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state = ProcessState::make<SandboxState>("TrackingAuthorization sandbox",
+                                                        &TrackingAuthorization::Sandbox::reset);
   return *state;
 }
 
@@ -42,7 +44,7 @@ void deliverLater(std::vector<Completion> completions, TrackingAuthorizationStat
 
 // The prompt of this process run, with the requests waiting for its answer; it dies with the
 // process.
-class TrackingPrompt {
+class TrackingPrompt : public SharedInstance<TrackingPrompt> {
  public:
   // The new prompt's number, or none when one already shows (the request then waits for it).
   std::optional<uint64_t> show(Completion completion) {
@@ -112,7 +114,7 @@ void TrackingAuthorization::requestTrackingAuthorization(Completion completion) 
     return;
   }
 
-  auto prompt = Singletons::get<TrackingPrompt>();
+  auto prompt = TrackingPrompt::shared();
   auto number = prompt->show(std::move(completion));
   if (!number) return;
   {
@@ -143,7 +145,7 @@ void TrackingAuthorization::Sandbox::setAnswer(std::optional<TrackingAuthorizati
 }
 
 bool TrackingAuthorization::Sandbox::answerPrompt(TrackingAuthorizationStatus answer) {
-  auto prompt = Singletons::existing<TrackingPrompt>();
+  auto prompt = TrackingPrompt::existing();
   if (!prompt) return false;
   auto waiting = prompt->close(std::nullopt, answer);
   if (!waiting) return false;
@@ -152,7 +154,7 @@ bool TrackingAuthorization::Sandbox::answerPrompt(TrackingAuthorizationStatus an
 }
 
 bool TrackingAuthorization::Sandbox::isPromptShowing() {
-  auto prompt = Singletons::existing<TrackingPrompt>();
+  auto prompt = TrackingPrompt::existing();
   return prompt && prompt->isShowing();
 }
 
@@ -177,7 +179,7 @@ void TrackingAuthorization::Sandbox::reset() {
     state.requests = 0;
     state.prompts = 0;
   }
-  if (auto prompt = Singletons::existing<TrackingPrompt>()) prompt->dismiss();
+  if (auto prompt = TrackingPrompt::existing()) prompt->dismiss();
 }
 
 }  // namespace orvane::platform

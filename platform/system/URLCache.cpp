@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/base/Singletons.h"
-
 namespace orvane::platform {
 namespace {
 
@@ -22,7 +20,7 @@ int64_t costOf(const CachedURLResponse& cached) {
 
 }  // namespace
 
-URLCache& URLCache::sharedURLCache() { return *Singletons::get<URLCache>(); }
+URLCache& URLCache::sharedURLCache() { return ref(); }
 
 URLCache::URLCache(int64_t memoryCapacity, int64_t diskCapacity)
     : memoryCapacity_(std::max<int64_t>(memoryCapacity, 0)),

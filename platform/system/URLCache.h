@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/base/SharedInstance.h"
 #include "platform/system/URLRequest.h"
 #include "platform/system/URLResponse.h"
 
@@ -31,7 +32,7 @@ struct CachedURLResponse {
 // The session stores the answers of successful GET requests (status 200, no "no-store" in
 // Cache-Control) and reads them back only for the policies that ask for cached data (see
 // URLSession).
-class URLCache : public std::enable_shared_from_this<URLCache> {
+class URLCache : public std::enable_shared_from_this<URLCache>, public SharedInstance<URLCache> {
  public:
   static constexpr int64_t kDefaultMemoryCapacity = 512 * 1000;
   static constexpr int64_t kDefaultDiskCapacity = 10 * 1000 * 1000;

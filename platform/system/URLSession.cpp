@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/base/AsciiText.h"
-#include "platform/base/Singletons.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/PathMonitor.h"
 
@@ -84,7 +83,7 @@ URLSessionConfiguration URLSessionConfiguration::ephemeralSessionConfiguration()
 }
 
 std::shared_ptr<URLCache> URLSessionConfiguration::URLCache() const {
-  if (usesSharedCache_) return Singletons::get<platform::URLCache>();
+  if (usesSharedCache_) return platform::URLCache::shared();
   return cache_;
 }
 
@@ -203,7 +202,7 @@ void URLSessionDataTask::resume() {
           if (auto task = weak.lock()) task->finishLocally(NSURLErrorTimedOut);
         });
   }
-  const uint64_t transfer = NetworkThread::shared().start(
+  const uint64_t transfer = NetworkThread::shared()->start(
       std::move(request),
       [self](TransferResult result) {
         self->finishFromNetwork(Outcome{.response = std::move(result.response),
@@ -217,7 +216,7 @@ void URLSessionDataTask::resume() {
     transfer_ = transfer;
     cancelNow = finished_;
   }
-  if (cancelNow) NetworkThread::shared().cancel(transfer);
+  if (cancelNow) NetworkThread::shared()->cancel(transfer);
 }
 
 void URLSessionDataTask::cancel() { finishLocally(NSURLErrorCancelled); }
@@ -239,7 +238,7 @@ void URLSessionDataTask::finishLocally(int64_t code) {
   }
   timer.cancel();
   if (transfer) {
-    if (auto network = Singletons::existing<NetworkThread>()) network->cancel(*transfer);
+    if (auto network = NetworkThread::existing()) network->cancel(*transfer);
   }
   post(Outcome{.response = {}, .data = {}, .error = makeURLError(code, failingURL)},
        std::move(token));
@@ -311,9 +310,9 @@ void URLSessionDataTask::deliver(Outcome outcome) {
 
 // Session.
 
-URLSession& URLSession::sharedSession() { return *Singletons::get<URLSession>(); }
+URLSession& URLSession::sharedSession() { return ref(); }
 
-URLSession::URLSession()
+URLSession::URLSession(Key)
     : configuration_(URLSessionConfiguration::defaultSessionConfiguration()),
       delegateQueue_(dispatch::Queue::serial(kDelegateQueueLabel)),
       isShared_(true) {}

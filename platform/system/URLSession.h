@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/Error.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/DelayedTask.h"
 #include "platform/dispatch/ExternalWork.h"
 #include "platform/dispatch/Queue.h"
@@ -18,8 +19,6 @@
 #include "platform/system/URLResponse.h"
 
 namespace orvane::platform {
-
-class Singletons;
 
 // URL-loading errors: domain "NSURLErrorDomain", the platform's codes, and userInfo with
 // "NSLocalizedDescription" and "NSErrorFailingURLStringKey".
@@ -186,12 +185,14 @@ class URLSessionDataTask : public std::enable_shared_from_this<URLSessionDataTas
 // way the delegate hears didBecomeInvalidWithError after the last task and is then released. A
 // task made by an invalidated session completes with -999 once resumed (the platform raises
 // there). The shared session ignores both calls.
-class URLSession : public std::enable_shared_from_this<URLSession> {
+class URLSession : public std::enable_shared_from_this<URLSession>,
+                   public SharedInstance<URLSession> {
  public:
   using DataTaskCompletion = URLSessionDataTask::Completion;
   static constexpr const char* kDelegateQueueLabel = "com.orvane.URLSession.delegate";
 
   // The shared session (through Singletons; reset at teardown).
+  explicit URLSession(Key);
   static URLSession& sharedSession();
   static std::shared_ptr<URLSession> sessionWithConfiguration(
       URLSessionConfiguration configuration);
@@ -220,10 +221,8 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
   void finishTasksAndInvalidate();
 
  private:
-  friend class Singletons;
   friend class URLSessionDataTask;
 
-  URLSession();  // the shared session
   void taskDidComplete(URLSessionDataTask& task, const std::optional<Error>& error);
   void invalidate(bool cancelTasks);
   void notifyInvalidIfDone();

@@ -8,7 +8,8 @@
 
 #include "platform/base/Base64.h"
 #include "platform/base/Description.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane::platform {
@@ -26,7 +27,11 @@ struct DefaultsConfig {
 };
 
 DefaultsConfig& config() {
-  static DefaultsConfig* c = new DefaultsConfig();  // outlives every store
+  // Outlives every store.
+  static auto* c = ProcessState::make<DefaultsConfig>("UserDefaults settings", [] {
+    UserDefaults::setStorage(nullptr);
+    UserDefaults::Sandbox::reset();
+  });
   return *c;
 }
 
@@ -121,7 +126,7 @@ bool stringAsBool(std::string_view text) {
 }  // namespace
 
 // The stores of this process run, one per suite name; destroyed at teardown.
-class UserDefaults::Suites {
+class UserDefaults::Suites : public SharedInstance<UserDefaults::Suites> {
  public:
   UserDefaults& get(const std::string& name) {
     std::lock_guard lock(mutex_);
@@ -139,11 +144,11 @@ class UserDefaults::Suites {
 };
 
 UserDefaults& UserDefaults::standardUserDefaults() {
-  return Singletons::get<Suites>()->get(std::string(kStandardSuiteName));
+  return Suites::shared()->get(std::string(kStandardSuiteName));
 }
 
 UserDefaults& UserDefaults::suite(const std::string& name) {
-  return Singletons::get<Suites>()->get(name.empty() ? std::string(kStandardSuiteName) : name);
+  return Suites::shared()->get(name.empty() ? std::string(kStandardSuiteName) : name);
 }
 
 void UserDefaults::setStorage(std::shared_ptr<StorageBackend> storage) {

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/ProcessState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 
 namespace orvane::platform {
@@ -38,7 +39,8 @@ struct SandboxState {
 };
 
 SandboxState& sandbox() {
-  static auto* state = new SandboxState();
+  static auto* state =
+      ProcessState::make<SandboxState>("UserNotificationCenter sandbox", &Sandbox::reset);
   return *state;
 }
 
@@ -73,7 +75,7 @@ std::vector<Completion> closePrompt(SandboxState& state, Sandbox::Answer answer)
 }
 
 // Lives for one process run: a prompt still open when the process ends is gone with it.
-struct PromptLifetime {
+struct PromptLifetime : SharedInstance<PromptLifetime> {
   ~PromptLifetime() {
     std::vector<Completion> dropped;
     {
@@ -87,9 +89,7 @@ struct PromptLifetime {
 
 }  // namespace
 
-UserNotificationCenter& UserNotificationCenter::currentNotificationCenter() {
-  return *Singletons::get<UserNotificationCenter>();
-}
+UserNotificationCenter& UserNotificationCenter::currentNotificationCenter() { return ref(); }
 
 void UserNotificationCenter::setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate) {
   std::lock_guard lock(mutex_);
@@ -103,7 +103,7 @@ std::weak_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate()
 
 void UserNotificationCenter::requestAuthorizationWithOptions(
     UserNotificationAuthorizationOptions options, AuthorizationCompletion completion) {
-  Singletons::get<PromptLifetime>();
+  PromptLifetime::shared();
   auto& state = sandbox();
   std::unique_lock lock(state.mutex);
   ++state.requests;
@@ -236,7 +236,7 @@ void Sandbox::presentNotification(UserNotification notification) {
     std::lock_guard lock(state.mutex);
     state.presentations.push_back(slot);
   }
-  auto center = Singletons::existing<UserNotificationCenter>();
+  auto center = UserNotificationCenter::existing();
   if (!center) return;
   dispatch::mainQueue().async([weak = std::weak_ptr<UserNotificationCenter>(center), slot] {
     auto center = weak.lock();
@@ -263,7 +263,7 @@ void Sandbox::deliverResponse(UserNotificationResponse response) {
     std::lock_guard lock(state.mutex);
     state.responses.push_back(slot);
   }
-  auto center = Singletons::existing<UserNotificationCenter>();
+  auto center = UserNotificationCenter::existing();
   if (!center) return;
   dispatch::mainQueue().async([weak = std::weak_ptr<UserNotificationCenter>(center), slot] {
     auto center = weak.lock();

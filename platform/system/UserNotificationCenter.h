@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Error.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/system/UserNotification.h"
 
 namespace orvane::platform {
@@ -50,7 +51,8 @@ class UserNotificationCenterDelegate {
 // answers the status at once: granted for Authorized, Provisional and Ephemeral.
 //
 // The delegate belongs to the process run. Safe to call from any thread.
-class UserNotificationCenter : public std::enable_shared_from_this<UserNotificationCenter> {
+class UserNotificationCenter : public std::enable_shared_from_this<UserNotificationCenter>,
+                               public SharedInstance<UserNotificationCenter> {
  public:
   using AuthorizationCompletion =
       std::function<void(bool granted, const std::optional<Error>& error)>;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -12,7 +12,7 @@ namespace orvane::platform::ui {
 
 namespace {
 
-struct WindowList {
+struct WindowList : SharedInstance<WindowList> {
   std::vector<std::weak_ptr<Window>> shown;  // in the order first shown
   std::weak_ptr<Window> key;
 };
@@ -21,7 +21,7 @@ struct WindowList {
 
 void ApplicationWindows::didShow(const std::shared_ptr<Window>& window) {
   if (!window) return;
-  auto list = Singletons::get<WindowList>();
+  auto list = WindowList::shared();
   auto& shown = list->shown;
   shown.erase(std::remove_if(shown.begin(), shown.end(),
                              [](const std::weak_ptr<Window>& each) { return each.expired(); }),
@@ -35,12 +35,12 @@ void ApplicationWindows::didShow(const std::shared_ptr<Window>& window) {
 void ApplicationWindows::makeKey(const std::shared_ptr<Window>& window) {
   if (!window) return;
   didShow(window);
-  Singletons::get<WindowList>()->key = window;
+  WindowList::shared()->key = window;
 }
 
 std::vector<std::shared_ptr<Window>> ApplicationWindows::windows() {
   std::vector<std::shared_ptr<Window>> visible;
-  auto list = Singletons::existing<WindowList>();
+  auto list = WindowList::existing();
   if (!list) return visible;
   for (const auto& each : list->shown) {
     if (auto window = each.lock(); window && !window->isHidden()) visible.push_back(window);
@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<Window>> ApplicationWindows::windows() {
 }
 
 std::shared_ptr<Window> ApplicationWindows::keyWindow() {
-  auto list = Singletons::existing<WindowList>();
+  auto list = WindowList::existing();
   if (!list) return nullptr;
   auto key = list->key.lock();
   return key && !key->isHidden() ? key : nullptr;

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 
 namespace orvane::platform::ui {
 
 namespace {
 
-struct TransitionRecord {
+struct TransitionRecord : SharedInstance<TransitionRecord> {
   std::vector<Transition> transitions;
 };
 
@@ -29,16 +29,16 @@ std::string_view transitionKindName(Transition::Kind kind) {
 }
 
 void TransitionLog::record(Transition transition) {
-  Singletons::get<TransitionRecord>()->transitions.push_back(std::move(transition));
+  TransitionRecord::shared()->transitions.push_back(std::move(transition));
 }
 
 std::vector<Transition> TransitionLog::transitions() {
-  auto record = Singletons::existing<TransitionRecord>();
+  auto record = TransitionRecord::existing();
   return record ? record->transitions : std::vector<Transition>{};
 }
 
 void TransitionLog::clear() {
-  if (auto record = Singletons::existing<TransitionRecord>()) record->transitions.clear();
+  if (auto record = TransitionRecord::existing()) record->transitions.clear();
 }
 
 }  // namespace orvane::platform::ui

@@ -9,40 +9,29 @@ namespace orvane::platform::vendors::adjust {
 
 namespace {
 
-detail::ServiceState& service() { return detail::serviceState(); }
+using detail::AdjustRun;
+using detail::vendor;
 
 void record(std::string name, Json arguments = Json::object()) {
-  service().recorder.record(std::move(name), std::move(arguments));
+  vendor().recorder().record(std::move(name), std::move(arguments));
 }
 
 bool isStarted() {
-  auto process = detail::processState();
-  if (!process) return false;
-  std::lock_guard lock(process->mutex);
-  return process->config.has_value();
+  auto run = vendor().run();
+  return run && run->config.has_value();
 }
 
-void setParameter(Json detail::ProcessState::*parameters, const std::string& key,
-                  const std::string& value) {
+void setParameter(Json AdjustRun::*parameters, const std::string& key, const std::string& value) {
   if (key.empty()) return;
-  auto process = detail::processState();
-  if (!process) return;
-  std::lock_guard lock(process->mutex);
-  ((*process).*parameters)[key] = value;
+  if (auto run = vendor().run()) ((*run).*parameters)[key] = value;
 }
 
-void removeParameter(Json detail::ProcessState::*parameters, const std::string& key) {
-  auto process = detail::processState();
-  if (!process) return;
-  std::lock_guard lock(process->mutex);
-  ((*process).*parameters).erase(key);
+void removeParameter(Json AdjustRun::*parameters, const std::string& key) {
+  if (auto run = vendor().run()) ((*run).*parameters).erase(key);
 }
 
-void removeParameters(Json detail::ProcessState::*parameters) {
-  auto process = detail::processState();
-  if (!process) return;
-  std::lock_guard lock(process->mutex);
-  (*process).*parameters = Json::object();
+void removeParameters(Json AdjustRun::*parameters) {
+  if (auto run = vendor().run()) (*run).*parameters = Json::object();
 }
 
 // The event's own parameters win over the global ones.
@@ -61,56 +50,51 @@ void Adjust::initSdk(const AdjustConfig& config) {
                      "Adjust: start refused, an app token is required");
     return;
   }
-  auto process = detail::processState();
-  if (!process) return;
-  std::lock_guard lock(process->mutex);
-  if (!process->config) process->config = config;
+  auto run = vendor().run();
+  if (run && !run->config) run->config = config;
 }
 
 void Adjust::trackEvent(const AdjustEvent& event) {
   record("trackEvent", event.toDictionary());
   if (event.eventToken.empty()) return;
-  auto process = detail::processState();
-  if (!process) return;
   AdjustEvent sent = event;
   {
-    std::lock_guard lock(process->mutex);
-    if (!process->config) return;
-    sent.partnerParameters = merged(process->partnerParameters, event.partnerParameters);
-    sent.callbackParameters = merged(process->callbackParameters, event.callbackParameters);
+    auto run = vendor().run();
+    if (!run || !run->config) return;
+    sent.partnerParameters = merged(run->partnerParameters, event.partnerParameters);
+    sent.callbackParameters = merged(run->callbackParameters, event.callbackParameters);
   }
-  std::lock_guard lock(service().mutex);
-  service().events.push_back(std::move(sent));
+  vendor().service()->events.push_back(std::move(sent));
 }
 
 void Adjust::addGlobalPartnerParameter(const std::string& key, const std::string& value) {
   record("addGlobalPartnerParameter", {{"key", key}, {"value", value}});
-  setParameter(&detail::ProcessState::partnerParameters, key, value);
+  setParameter(&AdjustRun::partnerParameters, key, value);
 }
 
 void Adjust::removeGlobalPartnerParameter(const std::string& key) {
   record("removeGlobalPartnerParameter", {{"key", key}});
-  removeParameter(&detail::ProcessState::partnerParameters, key);
+  removeParameter(&AdjustRun::partnerParameters, key);
 }
 
 void Adjust::removeGlobalPartnerParameters() {
   record("removeGlobalPartnerParameters");
-  removeParameters(&detail::ProcessState::partnerParameters);
+  removeParameters(&AdjustRun::partnerParameters);
 }
 
 void Adjust::addGlobalCallbackParameter(const std::string& key, const std::string& value) {
   record("addGlobalCallbackParameter", {{"key", key}, {"value", value}});
-  setParameter(&detail::ProcessState::callbackParameters, key, value);
+  setParameter(&AdjustRun::callbackParameters, key, value);
 }
 
 void Adjust::removeGlobalCallbackParameter(const std::string& key) {
   record("removeGlobalCallbackParameter", {{"key", key}});
-  removeParameter(&detail::ProcessState::callbackParameters, key);
+  removeParameter(&AdjustRun::callbackParameters, key);
 }
 
 void Adjust::removeGlobalCallbackParameters() {
   record("removeGlobalCallbackParameters");
-  removeParameters(&detail::ProcessState::callbackParameters);
+  removeParameters(&AdjustRun::callbackParameters);
 }
 
 void Adjust::attributionWithCompletion(AttributionCompletion completion) {
@@ -120,11 +104,11 @@ void Adjust::attributionWithCompletion(AttributionCompletion completion) {
   std::optional<AdjustAttribution> answer;
   SandboxDelivery delivery;
   {
-    std::lock_guard lock(service().mutex);
-    if (started) answer = service().attribution;
-    delivery = service().attributionDelivery;
+    auto service = vendor().service();
+    if (started) answer = service->attribution;
+    delivery = service->attributionDelivery;
   }
-  service().dispatcher.deliver(
+  vendor().deliver(
       delivery, "Adjust attribution request",
       [completion = std::move(completion), answer = std::move(answer)] { completion(answer); });
 }
@@ -136,11 +120,11 @@ void Adjust::adidWithCompletion(AdidCompletion completion) {
   std::optional<std::string> answer;
   SandboxDelivery delivery;
   {
-    std::lock_guard lock(service().mutex);
-    if (started) answer = service().adid;
-    delivery = service().adidDelivery;
+    auto service = vendor().service();
+    if (started) answer = service->adid;
+    delivery = service->adidDelivery;
   }
-  service().dispatcher.deliver(
+  vendor().deliver(
       delivery, "Adjust adid request",
       [completion = std::move(completion), answer = std::move(answer)] { completion(answer); });
 }

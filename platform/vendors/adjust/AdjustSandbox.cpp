@@ -3,85 +3,50 @@
 #include <functional>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/adjust/AdjustDelegate.h"
 #include "platform/vendors/adjust/AdjustState.h"
 
 namespace orvane::platform::vendors::adjust {
 
-namespace detail {
-
-ServiceState& serviceState() {
-  static auto* state = new ServiceState();  // the outside world outlives every process run
-  return *state;
-}
-
-std::shared_ptr<ProcessState> processState() {
-  // A late call while the process is torn down must neither abort nor create state anew.
-  if (Singletons::isTearingDown()) return Singletons::existing<ProcessState>();
-  return Singletons::get<ProcessState>();
-}
-
-}  // namespace detail
+using detail::vendor;
 
 namespace {
-
-detail::ServiceState& service() { return detail::serviceState(); }
 
 // The delegate is the started instance's at the moment of the call, and is asked for again
 // when the callback runs, so one that went away in between hears nothing.
 void callDelegate(const SandboxDelivery& delivery, const std::string& label,
                   std::function<void(AdjustDelegate&)> call) {
-  auto process = detail::processState();
-  if (!process) return;
   std::weak_ptr<AdjustDelegate> delegate;
   {
-    std::lock_guard lock(process->mutex);
-    if (!process->config) return;
-    delegate = process->config->delegate;
+    auto run = vendor().run();
+    if (!run || !run->config) return;
+    delegate = run->config->delegate;
   }
-  service().dispatcher.deliver(delivery, label,
-                               [delegate = std::move(delegate), call = std::move(call)] {
-                                 if (auto target = delegate.lock()) call(*target);
-                               });
+  vendor().deliverTo(delivery, label, std::move(delegate), std::move(call));
 }
 
 }  // namespace
 
-void AdjustSandbox::reset() {
-  auto& state = service();
-  state.dispatcher.joinThreads();
-  state.recorder.clear();
-  std::lock_guard lock(state.mutex);
-  state.attribution.reset();
-  state.adid = std::string(kDefaultAdid);
-  state.attributionDelivery = SandboxDelivery::now();
-  state.adidDelivery = SandboxDelivery::now();
-  state.events.clear();
-}
+void AdjustSandbox::reset() { vendor().reset(); }
 
-void AdjustSandbox::joinThreads() { service().dispatcher.joinThreads(); }
+void AdjustSandbox::joinThreads() { vendor().joinThreads(); }
 
-CallRecorder& AdjustSandbox::recorder() { return service().recorder; }
+CallRecorder& AdjustSandbox::recorder() { return vendor().recorder(); }
 
 void AdjustSandbox::setAttribution(std::optional<AdjustAttribution> attribution) {
-  std::lock_guard lock(service().mutex);
-  service().attribution = std::move(attribution);
+  vendor().service()->attribution = std::move(attribution);
 }
 
 void AdjustSandbox::setAdid(std::optional<std::string> adid) {
-  std::lock_guard lock(service().mutex);
-  service().adid = std::move(adid);
+  vendor().service()->adid = std::move(adid);
 }
 
 void AdjustSandbox::setAttributionDelivery(SandboxDelivery delivery) {
-  std::lock_guard lock(service().mutex);
-  service().attributionDelivery = delivery;
+  vendor().service()->attributionDelivery = delivery;
 }
 
 void AdjustSandbox::setAdidDelivery(SandboxDelivery delivery) {
-  std::lock_guard lock(service().mutex);
-  service().adidDelivery = delivery;
+  vendor().service()->adidDelivery = delivery;
 }
 
 void AdjustSandbox::fireAttributionChanged(std::optional<AdjustAttribution> attribution,
@@ -125,31 +90,22 @@ void AdjustSandbox::fireSessionTrackingFailed(AdjustSessionFailure failure,
 }
 
 std::optional<AdjustConfig> AdjustSandbox::startedConfig() {
-  auto process = detail::processState();
-  if (!process) return std::nullopt;
-  std::lock_guard lock(process->mutex);
-  return process->config;
+  auto run = vendor().run();
+  return run ? run->config : std::nullopt;
 }
 
 bool AdjustSandbox::isStarted() { return startedConfig().has_value(); }
 
 Json AdjustSandbox::globalPartnerParameters() {
-  auto process = detail::processState();
-  if (!process) return Json::object();
-  std::lock_guard lock(process->mutex);
-  return process->partnerParameters;
+  auto run = vendor().run();
+  return run ? run->partnerParameters : Json::object();
 }
 
 Json AdjustSandbox::globalCallbackParameters() {
-  auto process = detail::processState();
-  if (!process) return Json::object();
-  std::lock_guard lock(process->mutex);
-  return process->callbackParameters;
+  auto run = vendor().run();
+  return run ? run->callbackParameters : Json::object();
 }
 
-std::vector<AdjustEvent> AdjustSandbox::trackedEvents() {
-  std::lock_guard lock(service().mutex);
-  return service().events;
-}
+std::vector<AdjustEvent> AdjustSandbox::trackedEvents() { return vendor().service()->events; }
 
 }  // namespace orvane::platform::vendors::adjust

@@ -1,27 +1,22 @@
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
+#include "platform/vendors/sandbox/VendorSandbox.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustEvent.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
-#include "platform/vendors/sandbox/CallRecorder.h"
-#include "platform/vendors/sandbox/SandboxDispatcher.h"
 
 // Shared by the stand-in and its sandbox; not for other code.
 namespace orvane::platform::vendors::adjust::detail {
 
 // The service's side: its answers and what it received.
-struct ServiceState {
-  CallRecorder recorder;
-  SandboxDispatcher dispatcher;
-  std::mutex mutex;  // guards the members below
+struct AdjustService {
   std::optional<AdjustAttribution> attribution;
   std::optional<std::string> adid = std::string(AdjustSandbox::kDefaultAdid);
   SandboxDelivery attributionDelivery = SandboxDelivery::now();
@@ -29,17 +24,15 @@ struct ServiceState {
   std::vector<AdjustEvent> events;
 };
 
-ServiceState& serviceState();
-
-// This process run's instance and parameters; owned by Singletons, so a restart forgets them.
-struct ProcessState {
-  std::mutex mutex;
+// This process run's instance and parameters.
+struct AdjustRun {
   std::optional<AdjustConfig> config;
   Json partnerParameters = Json::object();
   Json callbackParameters = Json::object();
 };
 
-// Null only during teardown, when no instance exists yet.
-std::shared_ptr<ProcessState> processState();
+using AdjustVendor = VendorSandbox<AdjustService, AdjustRun>;
+
+inline AdjustVendor& vendor() { return AdjustVendor::instance(); }
 
 }  // namespace orvane::platform::vendors::adjust::detail

@@ -8,7 +8,7 @@ namespace orvane::platform::vendors::firebase {
 
 namespace {
 
-detail::ServiceState& service() { return detail::serviceState(); }
+using detail::vendor;
 
 Json optionalText(const std::optional<std::string>& value) {
   return value ? Json(*value) : Json(nullptr);
@@ -17,30 +17,28 @@ Json optionalText(const std::optional<std::string>& value) {
 }  // namespace
 
 void FirebaseAnalytics::logEventWithName(const std::string& name, const Json& parameters) {
-  service().recorder.record("logEventWithName", {{"name", name}, {"parameters", parameters}});
+  vendor().recorder().record("logEventWithName", {{"name", name}, {"parameters", parameters}});
   if (name.empty()) return;
-  std::lock_guard lock(service().mutex);
-  service().events.push_back(
+  vendor().service()->events.push_back(
       FirebaseSandbox::Event{name, parameters.is_object() ? parameters : Json::object()});
 }
 
 void FirebaseAnalytics::setUserPropertyString(const std::optional<std::string>& value,
                                               const std::string& name) {
-  service().recorder.record("setUserPropertyString",
-                            {{"value", optionalText(value)}, {"name", name}});
+  vendor().recorder().record("setUserPropertyString",
+                             {{"value", optionalText(value)}, {"name", name}});
   if (name.empty()) return;
-  std::lock_guard lock(service().mutex);
+  auto service = vendor().service();
   if (value) {
-    service().userProperties[name] = *value;
+    service->userProperties[name] = *value;
   } else {
-    service().userProperties.erase(name);
+    service->userProperties.erase(name);
   }
 }
 
 void FirebaseAnalytics::setUserID(const std::optional<std::string>& userId) {
-  service().recorder.record("setUserID", {{"userId", optionalText(userId)}});
-  std::lock_guard lock(service().mutex);
-  service().userId = userId;
+  vendor().recorder().record("setUserID", {{"userId", optionalText(userId)}});
+  vendor().service()->userId = userId;
 }
 
 }  // namespace orvane::platform::vendors::firebase

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
@@ -22,10 +21,9 @@ FirebaseApp::FirebaseApp(std::string name, Json options)
     : name_(std::move(name)), options_(options.is_object() ? std::move(options) : Json::object()) {}
 
 void FirebaseApp::configure() {
-  detail::serviceState().recorder.record("configure");
-  if (Singletons::isTearingDown()) return;
-  auto process = detail::processState();
-  if (!process) return;
+  detail::vendor().recorder().record("configure");
+  // Checked first: a late call while the process goes down reads no bundle.
+  if (!detail::vendor().run()) return;
   if (defaultApp()) {
     logError("Firebase: the default app is already configured; configure() ignored");
     return;
@@ -44,19 +42,18 @@ void FirebaseApp::configure() {
   if (auto bytes = Files::readFile(*path)) {
     if (auto parsed = Bundle::parseInfoPlist(*bytes)) options = std::move(*parsed);
   }
-  std::lock_guard lock(process->mutex);
-  if (process->defaultApp) {
+  auto run = detail::vendor().run();
+  if (!run) return;
+  if (run->defaultApp) {
     logError("Firebase: the default app is already configured; configure() ignored");
     return;
   }
-  process->defaultApp = std::make_shared<FirebaseApp>("default", std::move(options));
+  run->defaultApp = std::make_shared<FirebaseApp>("default", std::move(options));
 }
 
 std::shared_ptr<FirebaseApp> FirebaseApp::defaultApp() {
-  auto process = detail::processState();
-  if (!process) return nullptr;
-  std::lock_guard lock(process->mutex);
-  return process->defaultApp;
+  auto run = detail::vendor().run();
+  return run ? run->defaultApp : nullptr;
 }
 
 }  // namespace orvane::platform::vendors::firebase

@@ -3,7 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/firebase/FirebaseApp.h"
 #include "platform/vendors/firebase/FirebaseMessagingState.h"
 
@@ -14,7 +13,7 @@ namespace {
 constexpr std::string_view kTopicPrefix = "/topics/";
 constexpr size_t kMaxTopicLength = 900;
 
-detail::MessagingServiceState& service() { return detail::messagingServiceState(); }
+detail::MessagingVendor& vendor() { return detail::messagingVendor(); }
 
 // Tokens are secrets of a kind: the recorder keeps their length only.
 Json tokenLength(const std::optional<std::string>& token) {
@@ -44,10 +43,10 @@ std::optional<std::string> normalizedTopic(const std::string& topic) {
 
 }  // namespace
 
-FirebaseMessaging& FirebaseMessaging::messaging() { return *Singletons::get<FirebaseMessaging>(); }
+FirebaseMessaging& FirebaseMessaging::messaging() { return ref(); }
 
 void FirebaseMessaging::setDelegate(std::weak_ptr<FirebaseMessagingDelegate> delegate) {
-  service().recorder.record("setDelegate", {{"hasDelegate", !delegate.expired()}});
+  vendor().recorder().record("setDelegate", {{"hasDelegate", !delegate.expired()}});
   std::lock_guard lock(mutex_);
   delegate_ = std::move(delegate);
 }
@@ -59,7 +58,7 @@ std::weak_ptr<FirebaseMessagingDelegate> FirebaseMessaging::delegate() const {
 
 void FirebaseMessaging::setAPNSToken(const std::optional<std::string>& apnsToken) {
   std::optional<std::string> token = apnsToken && !apnsToken->empty() ? apnsToken : std::nullopt;
-  service().recorder.record("setAPNSToken", {{"length", tokenLength(token)}});
+  vendor().recorder().record("setAPNSToken", {{"length", tokenLength(token)}});
   std::lock_guard lock(mutex_);
   apnsToken_ = std::move(token);
 }
@@ -75,17 +74,17 @@ std::optional<std::string> FirebaseMessaging::FCMToken() const {
 }
 
 void FirebaseMessaging::tokenWithCompletion(TokenCompletion completion) {
-  service().recorder.record("tokenWithCompletion");
+  vendor().recorder().record("tokenWithCompletion");
   std::optional<std::string> token;
   std::optional<Error> error;
   SandboxDelivery delivery;
   bool requiresAPNSToken = false;
   {
-    std::lock_guard lock(service().mutex);
-    token = service().token;
-    error = service().tokenError;
-    delivery = service().tokenDelivery;
-    requiresAPNSToken = service().requiresAPNSToken;
+    auto service = vendor().service();
+    token = service->token;
+    error = service->tokenError;
+    delivery = service->tokenDelivery;
+    requiresAPNSToken = service->requiresAPNSToken;
   }
   if (!FirebaseApp::defaultApp()) {
     error = notConfigured();
@@ -95,22 +94,21 @@ void FirebaseMessaging::tokenWithCompletion(TokenCompletion completion) {
   }
   if (error) token.reset();
 
-  service().dispatcher.deliver(delivery, "Firebase Messaging token request",
-                               [weak = weak_from_this(), completion = std::move(completion),
-                                token = std::move(token), error = std::move(error)] {
-                                 if (auto self = weak.lock(); self && token)
-                                   self->didReceiveToken(token);
-                                 if (completion) completion(token, error);
-                               });
+  vendor().deliver(delivery, "Firebase Messaging token request",
+                   [weak = weak_from_this(), completion = std::move(completion),
+                    token = std::move(token), error = std::move(error)] {
+                     if (auto self = weak.lock(); self && token) self->didReceiveToken(token);
+                     if (completion) completion(token, error);
+                   });
 }
 
 void FirebaseMessaging::subscribeToTopic(const std::string& topic, TopicCompletion completion) {
-  service().recorder.record("subscribeToTopic", {{"topic", topic}});
+  vendor().recorder().record("subscribeToTopic", {{"topic", topic}});
   changeTopic(topic, true, std::move(completion));
 }
 
 void FirebaseMessaging::unsubscribeFromTopic(const std::string& topic, TopicCompletion completion) {
-  service().recorder.record("unsubscribeFromTopic", {{"topic", topic}});
+  vendor().recorder().record("unsubscribeFromTopic", {{"topic", topic}});
   changeTopic(topic, false, std::move(completion));
 }
 
@@ -119,9 +117,9 @@ void FirebaseMessaging::changeTopic(const std::string& topic, bool subscribe,
   std::optional<Error> error;
   SandboxDelivery delivery;
   {
-    std::lock_guard lock(service().mutex);
-    error = service().topicError;
-    delivery = service().topicDelivery;
+    auto service = vendor().service();
+    error = service->topicError;
+    delivery = service->topicDelivery;
   }
   auto name = normalizedTopic(topic);
   if (!FirebaseApp::defaultApp()) {
@@ -131,19 +129,19 @@ void FirebaseMessaging::changeTopic(const std::string& topic, bool subscribe,
                                    "Invalid topic name: " + topic);
   }
 
-  service().dispatcher.deliver(delivery, "Firebase Messaging topic request",
-                               [completion = std::move(completion), name = std::move(name),
-                                error = std::move(error), subscribe] {
-                                 if (!error) {
-                                   std::lock_guard lock(service().mutex);
-                                   if (subscribe) {
-                                     service().topics.insert(*name);
-                                   } else {
-                                     service().topics.erase(*name);
-                                   }
-                                 }
-                                 if (completion) completion(error);
-                               });
+  vendor().deliver(delivery, "Firebase Messaging topic request",
+                   [completion = std::move(completion), name = std::move(name),
+                    error = std::move(error), subscribe] {
+                     if (!error) {
+                       auto service = vendor().service();
+                       if (subscribe) {
+                         service->topics.insert(*name);
+                       } else {
+                         service->topics.erase(*name);
+                       }
+                     }
+                     if (completion) completion(error);
+                   });
 }
 
 bool FirebaseMessaging::isAutoInitEnabled() const {
@@ -152,7 +150,7 @@ bool FirebaseMessaging::isAutoInitEnabled() const {
 }
 
 void FirebaseMessaging::setAutoInitEnabled(bool enabled) {
-  service().recorder.record("setAutoInitEnabled", {{"enabled", enabled}});
+  vendor().recorder().record("setAutoInitEnabled", {{"enabled", enabled}});
   std::lock_guard lock(mutex_);
   autoInitEnabled_ = enabled;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/Error.h"
+#include "platform/base/SharedInstance.h"
 
 namespace orvane::platform::vendors::firebase {
 
@@ -38,7 +39,8 @@ class FirebaseMessagingDelegate {
 // - The sandbox fires token refreshes; nothing is fired on its own.
 //
 // Safe from any thread.
-class FirebaseMessaging : public std::enable_shared_from_this<FirebaseMessaging> {
+class FirebaseMessaging : public std::enable_shared_from_this<FirebaseMessaging>,
+                          public SharedInstance<FirebaseMessaging> {
  public:
   using TokenCompletion =
       std::function<void(const std::optional<std::string>& token, const std::optional<Error>&)>;

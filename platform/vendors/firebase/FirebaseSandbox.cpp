@@ -3,46 +3,17 @@
 #include <string>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/firebase/FirebaseState.h"
 
 namespace orvane::platform::vendors::firebase {
 
-namespace detail {
+using detail::vendor;
 
-ServiceState& serviceState() {
-  static auto* state = new ServiceState();  // the outside world outlives every process run
-  return *state;
-}
+void FirebaseSandbox::reset() { vendor().reset(); }
 
-std::shared_ptr<ProcessState> processState() {
-  // A late call while the process is torn down must neither abort nor create state anew.
-  if (Singletons::isTearingDown()) return Singletons::existing<ProcessState>();
-  return Singletons::get<ProcessState>();
-}
+CallRecorder& FirebaseSandbox::recorder() { return vendor().recorder(); }
 
-}  // namespace detail
-
-namespace {
-
-detail::ServiceState& service() { return detail::serviceState(); }
-
-}  // namespace
-
-void FirebaseSandbox::reset() {
-  service().recorder.clear();
-  std::lock_guard lock(service().mutex);
-  service().events.clear();
-  service().userProperties = Json::object();
-  service().userId.reset();
-}
-
-CallRecorder& FirebaseSandbox::recorder() { return service().recorder; }
-
-std::vector<FirebaseSandbox::Event> FirebaseSandbox::events() {
-  std::lock_guard lock(service().mutex);
-  return service().events;
-}
+std::vector<FirebaseSandbox::Event> FirebaseSandbox::events() { return vendor().service()->events; }
 
 std::vector<FirebaseSandbox::Event> FirebaseSandbox::eventsNamed(std::string_view name) {
   std::vector<Event> named;
@@ -53,28 +24,20 @@ std::vector<FirebaseSandbox::Event> FirebaseSandbox::eventsNamed(std::string_vie
 }
 
 std::optional<std::string> FirebaseSandbox::userProperty(std::string_view name) {
-  std::lock_guard lock(service().mutex);
-  const auto& properties = service().userProperties;
+  auto service = vendor().service();
+  const auto& properties = service->userProperties;
   auto found = properties.find(std::string(name));
   if (found == properties.end() || !found->is_string()) return std::nullopt;
   return found->get<std::string>();
 }
 
-Json FirebaseSandbox::userProperties() {
-  std::lock_guard lock(service().mutex);
-  return service().userProperties;
-}
+Json FirebaseSandbox::userProperties() { return vendor().service()->userProperties; }
 
-std::optional<std::string> FirebaseSandbox::userId() {
-  std::lock_guard lock(service().mutex);
-  return service().userId;
-}
+std::optional<std::string> FirebaseSandbox::userId() { return vendor().service()->userId; }
 
 bool FirebaseSandbox::isConfigured() {
-  auto process = detail::processState();
-  if (!process) return false;
-  std::lock_guard lock(process->mutex);
-  return process->defaultApp != nullptr;
+  auto run = vendor().run();
+  return run && run->defaultApp != nullptr;
 }
 
 }  // namespace orvane::platform::vendors::firebase

@@ -1,37 +1,32 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/vendors/sandbox/VendorSandbox.h"
 #include "platform/vendors/firebase/FirebaseApp.h"
 #include "platform/vendors/firebase/FirebaseSandbox.h"
-#include "platform/vendors/sandbox/CallRecorder.h"
 
 // Shared by the stand-in and its sandbox; not for other code.
 namespace orvane::platform::vendors::firebase::detail {
 
 // The service's side: what reached it.
-struct ServiceState {
-  CallRecorder recorder;
-  std::mutex mutex;  // guards the members below
+struct FirebaseService {
   std::vector<FirebaseSandbox::Event> events;
   Json userProperties = Json::object();
   std::optional<std::string> userId;
 };
 
-ServiceState& serviceState();
-
-// This process run's default app; owned by Singletons, so a restart forgets it.
-struct ProcessState {
-  std::mutex mutex;
+// This process run's default app.
+struct FirebaseRun {
   std::shared_ptr<FirebaseApp> defaultApp;
 };
 
-// Null only during teardown, when no instance exists yet.
-std::shared_ptr<ProcessState> processState();
+using FirebaseVendor = VendorSandbox<FirebaseService, FirebaseRun>;
+
+inline FirebaseVendor& vendor() { return FirebaseVendor::instance(); }
 
 }  // namespace orvane::platform::vendors::firebase::detail

@@ -12,17 +12,15 @@ namespace orvane::platform::vendors::thinkingdata {
 
 namespace {
 
-detail::ServiceState& service() { return detail::serviceState(); }
+using detail::vendor;
 
 void record(std::string name, Json arguments = Json::object()) {
-  service().recorder.record(std::move(name), std::move(arguments));
+  vendor().recorder().record(std::move(name), std::move(arguments));
 }
 
 bool hasInstance() {
-  auto process = detail::processState();
-  if (!process) return false;
-  std::lock_guard lock(process->mutex);
-  return !process->instances.empty();
+  auto run = vendor().run();
+  return run && !run->instances.empty();
 }
 
 std::optional<int64_t> asInteger(const Json& value) {
@@ -80,122 +78,108 @@ void ThinkingAnalytics::startAnalytics(const TDConfig& config) {
                      "ThinkingData: start refused, an app id and a server URL are required");
     return;
   }
-  auto process = detail::processState();
-  if (!process) return;
-  std::lock_guard lock(process->mutex);
-  const bool known = std::any_of(process->instances.begin(), process->instances.end(),
+  auto run = vendor().run();
+  if (!run) return;
+  const bool known = std::any_of(run->instances.begin(), run->instances.end(),
                                  [&](const TDConfig& c) { return c.appId == config.appId; });
-  if (!known) process->instances.push_back(config);
+  if (!known) run->instances.push_back(config);
 }
 
 std::string ThinkingAnalytics::getDeviceId() {
   record("getDeviceId");
   if (!hasInstance()) return {};
-  std::lock_guard lock(service().mutex);
-  return service().deviceId;
+  return vendor().service()->deviceId;
 }
 
 std::string ThinkingAnalytics::getDistinctId() {
   record("getDistinctId");
   if (!hasInstance()) return {};
-  std::lock_guard lock(service().mutex);
-  return service().distinctId;
+  return vendor().service()->distinctId;
 }
 
 void ThinkingAnalytics::track(const std::string& eventName, const Json& properties) {
   record("track", {{"eventName", eventName}, {"properties", properties}});
   if (!hasInstance() || eventName.empty()) return;
-  auto& state = service();
-  std::lock_guard lock(state.mutex);
-  Json merged = state.superProperties;
+  auto state = vendor().service();
+  Json merged = state->superProperties;
   if (properties.is_object()) {
     for (const auto& [key, value] : properties.items()) merged[key] = value;
   }
-  state.events.push_back(ThinkingDataSandbox::Event{eventName, std::move(merged)});
+  state->events.push_back(ThinkingDataSandbox::Event{eventName, std::move(merged)});
 }
 
 void ThinkingAnalytics::setSuperProperties(const Json& properties) {
   record("setSuperProperties", {{"properties", properties}});
   if (!hasInstance() || !properties.is_object()) return;
-  auto& state = service();
-  std::lock_guard lock(state.mutex);
-  for (const auto& [key, value] : properties.items()) state.superProperties[key] = value;
+  auto state = vendor().service();
+  for (const auto& [key, value] : properties.items()) state->superProperties[key] = value;
 }
 
 void ThinkingAnalytics::unsetSuperProperty(const std::string& key) {
   record("unsetSuperProperty", {{"key", key}});
   if (!hasInstance()) return;
-  std::lock_guard lock(service().mutex);
-  service().superProperties.erase(key);
+  vendor().service()->superProperties.erase(key);
 }
 
 void ThinkingAnalytics::clearSuperProperties() {
   record("clearSuperProperties");
   if (!hasInstance()) return;
-  std::lock_guard lock(service().mutex);
-  service().superProperties = Json::object();
+  vendor().service()->superProperties = Json::object();
 }
 
 Json ThinkingAnalytics::getSuperProperties() {
   record("getSuperProperties");
   if (!hasInstance()) return Json::object();
-  std::lock_guard lock(service().mutex);
-  return service().superProperties;
+  return vendor().service()->superProperties;
 }
 
 void ThinkingAnalytics::userSet(const Json& properties) {
   record("userSet", {{"properties", properties}});
   if (!hasInstance() || !properties.is_object()) return;
-  auto& state = service();
-  std::lock_guard lock(state.mutex);
-  for (const auto& [key, value] : properties.items()) state.userProperties[key] = value;
+  auto state = vendor().service();
+  for (const auto& [key, value] : properties.items()) state->userProperties[key] = value;
 }
 
 void ThinkingAnalytics::userSetOnce(const Json& properties) {
   record("userSetOnce", {{"properties", properties}});
   if (!hasInstance() || !properties.is_object()) return;
-  auto& state = service();
-  std::lock_guard lock(state.mutex);
+  auto state = vendor().service();
   for (const auto& [key, value] : properties.items()) {
-    if (!state.userProperties.contains(key)) state.userProperties[key] = value;
+    if (!state->userProperties.contains(key)) state->userProperties[key] = value;
   }
 }
 
 void ThinkingAnalytics::userAdd(const Json& properties) {
   record("userAdd", {{"properties", properties}});
   if (!hasInstance() || !properties.is_object()) return;
-  auto& state = service();
-  std::lock_guard lock(state.mutex);
+  auto state = vendor().service();
   for (const auto& [key, delta] : properties.items()) {
     if (!delta.is_number()) continue;
-    const Json current = state.userProperties.contains(key) ? state.userProperties[key] : Json(0);
-    state.userProperties[key] = addNumbers(current, delta);
+    const Json current = state->userProperties.contains(key) ? state->userProperties[key] : Json(0);
+    state->userProperties[key] = addNumbers(current, delta);
   }
 }
 
 void ThinkingAnalytics::userUniqAppend(const Json& properties) {
   record("userUniqAppend", {{"properties", properties}});
   if (!hasInstance() || !properties.is_object()) return;
-  auto& state = service();
-  std::lock_guard lock(state.mutex);
+  auto state = vendor().service();
   for (const auto& [key, values] : properties.items()) {
     if (!values.is_array()) continue;
-    appendUnique(state.userProperties[key], values);
+    appendUnique(state->userProperties[key], values);
   }
 }
 
 void ThinkingAnalytics::login(const std::string& accountId) {
   record("login", {{"accountId", accountId}});
   if (!hasInstance() || accountId.empty()) return;
-  std::lock_guard lock(service().mutex);
-  service().accountId = accountId;
+  vendor().service()->accountId = accountId;
 }
 
 void ThinkingAnalytics::logout() {
   record("logout");
   if (!hasInstance()) return;
-  std::lock_guard lock(service().mutex);
-  service().accountId.reset();
+  vendor().service()->accountId.reset();
 }
 
 void ThinkingAnalytics::enableAutoTrack(uint32_t eventTypeMask) {

@@ -2,74 +2,34 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "platform/vendors/thinkingdata/ThinkingDataState.h"
 
 namespace orvane::platform::vendors::thinkingdata {
 
-namespace detail {
+using detail::vendor;
 
-ServiceState& serviceState() {
-  static auto* state = new ServiceState();  // the outside world outlives every process run
-  return *state;
-}
+void ThinkingDataSandbox::reset() { vendor().reset(); }
 
-std::shared_ptr<ProcessState> processState() {
-  // A late call while the process is torn down must neither abort nor create state anew.
-  if (Singletons::isTearingDown()) return Singletons::existing<ProcessState>();
-  return Singletons::get<ProcessState>();
-}
-
-}  // namespace detail
-
-void ThinkingDataSandbox::reset() {
-  auto& state = detail::serviceState();
-  state.recorder.clear();
-  std::lock_guard lock(state.mutex);
-  state.deviceId = kDefaultDeviceId;
-  state.distinctId = kDefaultDistinctId;
-  state.accountId.reset();
-  state.superProperties = Json::object();
-  state.userProperties = Json::object();
-  state.events.clear();
-}
-
-CallRecorder& ThinkingDataSandbox::recorder() { return detail::serviceState().recorder; }
+CallRecorder& ThinkingDataSandbox::recorder() { return vendor().recorder(); }
 
 void ThinkingDataSandbox::setDeviceId(std::string deviceId) {
-  auto& state = detail::serviceState();
-  std::lock_guard lock(state.mutex);
-  state.deviceId = std::move(deviceId);
+  vendor().service()->deviceId = std::move(deviceId);
 }
 
 void ThinkingDataSandbox::setDistinctId(std::string distinctId) {
-  auto& state = detail::serviceState();
-  std::lock_guard lock(state.mutex);
-  state.distinctId = std::move(distinctId);
+  vendor().service()->distinctId = std::move(distinctId);
 }
 
 std::optional<std::string> ThinkingDataSandbox::accountId() {
-  auto& state = detail::serviceState();
-  std::lock_guard lock(state.mutex);
-  return state.accountId;
+  return vendor().service()->accountId;
 }
 
-Json ThinkingDataSandbox::superProperties() {
-  auto& state = detail::serviceState();
-  std::lock_guard lock(state.mutex);
-  return state.superProperties;
-}
+Json ThinkingDataSandbox::superProperties() { return vendor().service()->superProperties; }
 
-Json ThinkingDataSandbox::userProperties() {
-  auto& state = detail::serviceState();
-  std::lock_guard lock(state.mutex);
-  return state.userProperties;
-}
+Json ThinkingDataSandbox::userProperties() { return vendor().service()->userProperties; }
 
 std::vector<ThinkingDataSandbox::Event> ThinkingDataSandbox::events() {
-  auto& state = detail::serviceState();
-  std::lock_guard lock(state.mutex);
-  return state.events;
+  return vendor().service()->events;
 }
 
 std::vector<ThinkingDataSandbox::Event> ThinkingDataSandbox::eventsNamed(std::string_view name) {
@@ -81,10 +41,8 @@ std::vector<ThinkingDataSandbox::Event> ThinkingDataSandbox::eventsNamed(std::st
 }
 
 std::vector<TDConfig> ThinkingDataSandbox::startedInstances() {
-  auto process = detail::processState();
-  if (!process) return {};
-  std::lock_guard lock(process->mutex);
-  return process->instances;
+  auto run = vendor().run();
+  return run ? run->instances : std::vector<TDConfig>{};
 }
 
 bool ThinkingDataSandbox::isStarted() { return !startedInstances().empty(); }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/vendors/sandbox/CallRecorder.h"
+#include "platform/vendors/sandbox/VendorSandbox.h"
 #include "platform/vendors/thinkingdata/TDConfig.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 
@@ -15,9 +13,7 @@
 namespace orvane::platform::vendors::thinkingdata::detail {
 
 // The service's side: what it keeps for the player and what it received.
-struct ServiceState {
-  CallRecorder recorder;
-  std::mutex mutex;  // guards the members below
+struct ThinkingDataService {
   std::string deviceId = ThinkingDataSandbox::kDefaultDeviceId;
   std::string distinctId = ThinkingDataSandbox::kDefaultDistinctId;
   std::optional<std::string> accountId;
@@ -26,15 +22,13 @@ struct ServiceState {
   std::vector<ThinkingDataSandbox::Event> events;
 };
 
-ServiceState& serviceState();
-
-// The instances of this process run; owned by Singletons, so a restart forgets them.
-struct ProcessState {
-  std::mutex mutex;
+// The instances of this process run.
+struct ThinkingDataRun {
   std::vector<TDConfig> instances;
 };
 
-// Null only during teardown, when no instance exists yet.
-std::shared_ptr<ProcessState> processState();
+using ThinkingDataVendor = VendorSandbox<ThinkingDataService, ThinkingDataRun>;
+
+inline ThinkingDataVendor& vendor() { return ThinkingDataVendor::instance(); }
 
 }  // namespace orvane::platform::vendors::thinkingdata::detail

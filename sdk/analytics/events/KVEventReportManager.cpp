@@ -59,11 +59,9 @@ std::string describeEvents(const std::vector<KVEventPayload>& events, bool withA
 
 // MARK: - Life cycle
 
-KVEventReportManager& KVEventReportManager::sharedManager() {
-  return *platform::Singletons::get<KVEventReportManager>();
-}
+KVEventReportManager& KVEventReportManager::sharedManager() { return ref(); }
 
-KVEventReportManager::KVEventReportManager() : stateQueue_(Queue::serial(kQueueLabel)) {
+KVEventReportManager::KVEventReportManager(Key) : stateQueue_(Queue::serial(kQueueLabel)) {
   iosUUID_ = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
   applyConfigLocked(defaultConfig());
   cachedInstallTracked_ =

@@ -15,7 +15,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
 #include "sdk/analytics/events/KVEventAddRequest.h"
@@ -41,7 +41,8 @@ namespace orvane {
 // timer fires on the background global queue and hops there. The synchronous reads and the
 // common-property setters wait for that queue and must not be called from it. At most one batch
 // is in flight, and only its own outcome touches the queue.
-class KVEventReportManager : public std::enable_shared_from_this<KVEventReportManager> {
+class KVEventReportManager : public std::enable_shared_from_this<KVEventReportManager>,
+                             public platform::SharedInstance<KVEventReportManager> {
  public:
   static constexpr const char* kQueueLabel = "com.orvanesdk.event.report.manager";
   static constexpr const char* kInstallTrackedKey = "com.orvanesdk.event.install.tracked";
@@ -59,6 +60,7 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   using CommonProperties = KVEventCommonProperties::Entries;
 
   ~KVEventReportManager();
+  explicit KVEventReportManager(Key);
   static KVEventReportManager& sharedManager();
   void didCreate();
 
@@ -141,9 +143,6 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   const std::string& eventsCacheFilePath() const { return eventsCacheFilePath_; }
 
  private:
-  friend class platform::Singletons;
-  KVEventReportManager();
-
   // Queue, batching and cache.
   bool canBuildRequestLocked();
   void enqueuePayloadLocked(

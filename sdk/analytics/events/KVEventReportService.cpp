@@ -35,11 +35,9 @@ void fail(const KVEventReportService::Failure& failure, const Error& error) {
 
 }  // namespace
 
-KVEventReportService& KVEventReportService::sharedService() {
-  return *platform::Singletons::get<KVEventReportService>();
-}
+KVEventReportService& KVEventReportService::sharedService() { return ref(); }
 
-KVEventReportService::KVEventReportService()
+KVEventReportService::KVEventReportService(Key)
     : authorizationToken_(OVConfigReader::sharedInstance().eventAuthToken().value_or("")) {}
 
 void KVEventReportService::configureWithBaseURL(const std::string& baseURL) {

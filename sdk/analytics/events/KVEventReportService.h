@@ -9,7 +9,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/analytics/events/KVEventAddRequest.h"
 #include "sdk/analytics/events/KVEventAddResponse.h"
 #include "sdk/analytics/events/KVEventInitResponse.h"
@@ -27,7 +27,8 @@ namespace orvane {
 //
 // An add request is never sent again by this service: the pipeline owns its batches and their
 // retries. An init request is sent again after the dialog's successful login.
-class KVEventReportService : public std::enable_shared_from_this<KVEventReportService> {
+class KVEventReportService : public std::enable_shared_from_this<KVEventReportService>,
+                             public platform::SharedInstance<KVEventReportService> {
  public:
   static constexpr const char* kErrorDomain = "KVEventReportServiceErrorDomain";
   static constexpr const char* kInitPath = "/api/v1/event/init";
@@ -47,6 +48,7 @@ class KVEventReportService : public std::enable_shared_from_this<KVEventReportSe
   using AddSuccess = std::function<void(const KVEventAddResponse& response)>;
   using Failure = std::function<void(const Error& error)>;
 
+  explicit KVEventReportService(Key);
   static KVEventReportService& sharedService();
 
   // A non-empty value replaces the base URL; an empty one is ignored.
@@ -79,9 +81,6 @@ class KVEventReportService : public std::enable_shared_from_this<KVEventReportSe
   bool isShowing5003Dialog() const { return showing5003Dialog_.load(); }
 
  private:
-  friend class platform::Singletons;
-  KVEventReportService();
-
   // A 401 or 5003 answer; true when `code` was one of them (the failure is then reported).
   bool handleAuthorizationCode(int64_t code, const std::string& message,
                                std::function<void()> resend, const Failure& failure);

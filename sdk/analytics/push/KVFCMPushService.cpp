@@ -1,7 +1,6 @@
 #include "sdk/analytics/push/KVFCMPushService.h"
 
 #include "platform/base/Description.h"
-#include "platform/base/Singletons.h"
 #include "platform/system/RemoteNotifications.h"
 #include "platform/ui/ApplicationWindows.h"
 #include "platform/ui/NavigationController.h"
@@ -74,14 +73,12 @@ std::string titleOrPlaceholder(const KVFCMNotificationInfo& info) {
 
 }  // namespace
 
-KVFCMPushService::KVFCMPushService()
+KVFCMPushService::KVFCMPushService(Key)
     : fcmQueue_(platform::dispatch::Queue::serial("com.orvanesdk.fcm")) {
   KVLogUtils::info(kTag, "KVFCMPushService initialized");
 }
 
-KVFCMPushService& KVFCMPushService::sharedInstance() {
-  return *platform::Singletons::get<KVFCMPushService>();
-}
+KVFCMPushService& KVFCMPushService::sharedInstance() { return ref(); }
 
 void KVFCMPushService::initializeFirebaseMessagingWithCompletion(InitCompletion completion) {
   initializeFirebaseMessagingWithConfig(KVFCMPushConfig::defaultConfig(), std::move(completion));

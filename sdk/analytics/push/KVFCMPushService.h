@@ -8,6 +8,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/RemoteNotifications.h"
 #include "platform/system/UserNotificationCenter.h"
@@ -20,7 +21,6 @@
 namespace orvane {
 
 namespace platform {
-class Singletons;
 namespace ui {
 class ViewController;
 }
@@ -39,7 +39,8 @@ using KVBackgroundFetchResult = platform::BackgroundFetchResult;
 class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
                          public KVFCMPushServiceByName,
                          public platform::vendors::firebase::FirebaseMessagingDelegate,
-                         public platform::UserNotificationCenterDelegate {
+                         public platform::UserNotificationCenterDelegate,
+                         public platform::SharedInstance<KVFCMPushService> {
  public:
   using InitCompletion = std::function<void(const KVFCMPushResult&)>;
   using PermissionCompletion = std::function<void(bool granted, const std::optional<Error>&)>;
@@ -55,6 +56,7 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
   static constexpr int64_t kErrorNoToken = -3;
   static constexpr int64_t kErrorConfigureFailed = -4;
 
+  explicit KVFCMPushService(Key);
   static KVFCMPushService& sharedInstance();
   static KVFCMPushService& sharedService() { return sharedInstance(); }
 
@@ -110,9 +112,6 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
                                       ResponseCompletion completion) override;
 
  private:
-  friend class platform::Singletons;
-  KVFCMPushService();
-
   void performFCMInitializationWithConfig(const KVFCMPushConfig& config);
   void finishFCMInitializationOnQueueWithResult(const KVFCMPushResult& result);
   void processNotificationTap(const Json& userInfo,

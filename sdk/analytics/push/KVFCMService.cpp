@@ -1,6 +1,5 @@
 #include "sdk/analytics/push/KVFCMService.h"
 
-#include "platform/base/Singletons.h"
 #include "platform/base/format.h"
 #include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/log/KVLogUtils.h"
@@ -22,9 +21,9 @@ void fail(const KVFCMService::Failure& failure, int64_t code, const char* descri
 
 }  // namespace
 
-KVFCMService::KVFCMService() { KVLogUtils::info(KVLogTagAd, "KVFCMService initialized"); }
+KVFCMService::KVFCMService(Key) { KVLogUtils::info(KVLogTagAd, "KVFCMService initialized"); }
 
-KVFCMService& KVFCMService::sharedService() { return *platform::Singletons::get<KVFCMService>(); }
+KVFCMService& KVFCMService::sharedService() { return ref(); }
 
 std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithAppId(
     const std::optional<std::string>& appId, const std::optional<std::string>& uuid,

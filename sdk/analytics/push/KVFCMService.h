@@ -6,20 +6,18 @@
 #include <string>
 
 #include "platform/base/Error.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/analytics/push/KVFCMRequest.h"
 #include "sdk/analytics/push/KVFCMResponse.h"
 #include "sdk/foundation/net/KVNetworkTask.h"
 
 namespace orvane {
 
-namespace platform {
-class Singletons;
-}
-
 // Sends the push registration token to the maker's API server ("/api/qsdk/fcm"). Stateless;
 // the callbacks run where the API client delivers them, or at once on the caller's thread when a
 // check fails.
-class KVFCMService : public std::enable_shared_from_this<KVFCMService> {
+class KVFCMService : public std::enable_shared_from_this<KVFCMService>,
+                     public platform::SharedInstance<KVFCMService> {
  public:
   using Success = std::function<void(const KVFCMResponse&)>;
   using Failure = std::function<void(const Error&)>;
@@ -30,6 +28,7 @@ class KVFCMService : public std::enable_shared_from_this<KVFCMService> {
   static constexpr int64_t kErrorUUIDMissing = -1002;
   static constexpr int64_t kErrorTokenMissing = -1003;
 
+  explicit KVFCMService(Key);
   static KVFCMService& sharedService();
 
   // uploadFCMTokenWithAppId:uuid:fcmToken:success:failure:
@@ -44,8 +43,6 @@ class KVFCMService : public std::enable_shared_from_this<KVFCMService> {
   std::string description() const;
 
  private:
-  friend class platform::Singletons;
-  KVFCMService();
 };
 
 }  // namespace orvane

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "sdk/analytics/push/KVFCMPushService.h"
 #include "sdk/analytics/push/OVFirebaseManager.h"
 #include "sdk/foundation/byname/KVFCMPushServiceByName.h"
@@ -100,9 +99,9 @@ void registerFirebaseClasses(platform::ClassRegistry& registry) {
   registry.registerInstance<OVFirebaseManagerByName>(
       "OVFirebaseManager",
       []() -> std::shared_ptr<OVFirebaseManagerByName> {
-        if (platform::Singletons::isTearingDown()) return nullptr;
-        return std::make_shared<FirebaseManagerSlice>(
-            platform::Singletons::get<OVFirebaseManager>());
+        auto manager = OVFirebaseManager::sharedUnlessTearingDown();
+        if (!manager) return nullptr;
+        return std::make_shared<FirebaseManagerSlice>(std::move(manager));
       },
       {"+shareFirebaseManager",
        "-initializeFirebaseIfNeeded",
@@ -127,8 +126,7 @@ void registerFirebaseClasses(platform::ClassRegistry& registry) {
   registry.registerInstance<KVFCMPushServiceByName>(
       "KVFCMPushService",
       []() -> std::shared_ptr<KVFCMPushServiceByName> {
-        if (platform::Singletons::isTearingDown()) return nullptr;
-        return platform::Singletons::get<KVFCMPushService>();
+        return KVFCMPushService::sharedUnlessTearingDown();
       },
       {"+sharedService", "-handleNotificationTap:viewController:", "-isFCMNotification:"});
 }

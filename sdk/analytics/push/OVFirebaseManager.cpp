@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "platform/base/Clock.h"
-#include "platform/base/Singletons.h"
 #include "platform/base/format.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Bundle.h"
@@ -163,11 +162,9 @@ std::optional<std::string> OVSanitizeFirebaseEventName(const std::string& name) 
   return after;
 }
 
-OVFirebaseManager::OVFirebaseManager() = default;
+OVFirebaseManager::OVFirebaseManager(Key) {}
 
-OVFirebaseManager& OVFirebaseManager::shareFirebaseManager() {
-  return *platform::Singletons::get<OVFirebaseManager>();
-}
+OVFirebaseManager& OVFirebaseManager::shareFirebaseManager() { return ref(); }
 
 bool OVFirebaseManager::isFirebaseConfigured() { return FirebaseApp::defaultApp() != nullptr; }
 

@@ -9,14 +9,11 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/analytics/push/KVFCMPushService.h"
 #include "sdk/analytics/push/KVFCMService.h"
 
 namespace orvane {
-
-namespace platform {
-class Singletons;
-}
 
 // Server-configured buy-side events: event name -> the values that fire it, in the order first
 // configured.
@@ -31,7 +28,8 @@ std::optional<std::string> OVSanitizeFirebaseEventName(const std::string& name);
 // Configures Firebase, logs Analytics events and user properties, reports the app version and
 // upgrades, logs the configured level-win and purchase events, and passes messaging calls through
 // to the push services. Callable from any thread.
-class OVFirebaseManager : public std::enable_shared_from_this<OVFirebaseManager> {
+class OVFirebaseManager : public std::enable_shared_from_this<OVFirebaseManager>,
+                          public platform::SharedInstance<OVFirebaseManager> {
  public:
   using Completion = std::function<void(const std::optional<Error>&)>;
 
@@ -41,6 +39,7 @@ class OVFirebaseManager : public std::enable_shared_from_this<OVFirebaseManager>
   static constexpr const char* kLastReportedVersionKey =
       "com.orvanesdk.firebase.last_reported_version";
 
+  explicit OVFirebaseManager(Key);
   static OVFirebaseManager& shareFirebaseManager();
   static OVFirebaseManager& sharedInstance() { return shareFirebaseManager(); }
 
@@ -105,9 +104,6 @@ class OVFirebaseManager : public std::enable_shared_from_this<OVFirebaseManager>
   void firebaseRegisterForRemoteNotificationsApplication();
 
  private:
-  friend class platform::Singletons;
-  OVFirebaseManager();
-
   static bool isFirebaseConfigured();
 };
 

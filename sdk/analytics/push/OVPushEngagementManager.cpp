@@ -9,7 +9,6 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormat.h"
 #include "platform/base/Locale.h"
-#include "platform/base/Singletons.h"
 #include "platform/base/format.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/vendors/firebase/FirebaseAnalytics.h"
@@ -32,16 +31,14 @@ std::string internetDateTime(double seconds) {
 
 }  // namespace
 
-OVPushEngagementManager::OVPushEngagementManager()
+OVPushEngagementManager::OVPushEngagementManager(Key)
     : syncQueue_(platform::dispatch::Queue::serial("com.orvane.push.engagement.queue")) {
   const auto locale = platform::Locale::current();
   calendarZone_ = locale.timeZoneIdentifier();
   calendarLocale_ = locale.localeIdentifier();
 }
 
-OVPushEngagementManager& OVPushEngagementManager::sharedManager() {
-  return *platform::Singletons::get<OVPushEngagementManager>();
-}
+OVPushEngagementManager& OVPushEngagementManager::sharedManager() { return ref(); }
 
 platform::UserDefaults& OVPushEngagementManager::storage() const {
   return platform::UserDefaults::suite(kSuiteName);

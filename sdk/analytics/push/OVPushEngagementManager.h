@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace orvane {
 
 namespace platform {
-class Singletons;
 class UserDefaults;
 }  // namespace platform
 
@@ -24,13 +24,15 @@ enum : int64_t {
 
 // Remembers taps on push messages and keeps the Firebase user properties that push campaigns
 // target by. Writes run in order on its own queue; readers read the store on the caller's thread.
-class OVPushEngagementManager : public std::enable_shared_from_this<OVPushEngagementManager> {
+class OVPushEngagementManager : public std::enable_shared_from_this<OVPushEngagementManager>,
+                                public platform::SharedInstance<OVPushEngagementManager> {
  public:
   static constexpr const char* kSuiteName = "com.orvane.push.engagement";
   static constexpr const char* kLastClickKey = "OVPushEngagement.last_click_ts";
   static constexpr const char* kTotalClicksKey = "OVPushEngagement.total_clicks";
   static constexpr const char* kLastDeepLinkKey = "OVPushEngagement.last_deeplink_ts";
 
+  explicit OVPushEngagementManager(Key);
   static OVPushEngagementManager& sharedManager();
 
   void updateNotificationOptIn(bool optedIn);  // updateNotificationOptIn:
@@ -46,9 +48,6 @@ class OVPushEngagementManager : public std::enable_shared_from_this<OVPushEngage
   void updateFirebaseUserPropertiesWithTimestamp(double secondsSince1970);
 
  private:
-  friend class platform::Singletons;
-  OVPushEngagementManager();
-
   platform::UserDefaults& storage() const;
 
   platform::dispatch::Queue syncQueue_;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
 #include "sdk/analytics/services/OVAdjustClasses.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
@@ -29,8 +28,7 @@ void registerClasses(platform::ClassRegistry& registry) {
       "OVThinkingManager",
       []() -> std::shared_ptr<OVThinkingManagerByName> {
         // A lookup while the process is going down finds no gateway rather than re-creating it.
-        if (platform::Singletons::isTearingDown()) return nullptr;
-        return platform::Singletons::get<OVThinkingManager>();
+        return OVThinkingManager::sharedUnlessTearingDown();
       },
       {"-thinkingTrackEventWithKey:properties:"});
   registry.registerClass("OVUserProfileManager",

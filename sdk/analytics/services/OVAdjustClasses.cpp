@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
 
 namespace orvane::analytics::services {
@@ -13,10 +12,7 @@ namespace {
 
 // The manager, unless the process is going down: a late by-name call then does nothing rather
 // than re-creating it.
-std::shared_ptr<OVAdjustManager> manager() {
-  if (platform::Singletons::isTearingDown()) return nullptr;
-  return platform::Singletons::get<OVAdjustManager>();
-}
+std::shared_ptr<OVAdjustManager> manager() { return OVAdjustManager::sharedUnlessTearingDown(); }
 
 }  // namespace
 

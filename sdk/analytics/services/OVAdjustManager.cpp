@@ -132,16 +132,14 @@ struct OVAdjustManager::WaitEnd {
   int64_t initMs = 0;
 };
 
-OVAdjustManager::OVAdjustManager() {
+OVAdjustManager::OVAdjustManager(Key) {
   KVLogUtils::info(KVLogTagAd, "[Adjust] OVAdjustManager initialized");
 }
 
 // Logging is not possible here: the manager goes away only while the process tears down.
 OVAdjustManager::~OVAdjustManager() { attributionTimeoutTimer_.cancel(); }
 
-OVAdjustManager& OVAdjustManager::sharedManager() {
-  return *platform::Singletons::get<OVAdjustManager>();
-}
+OVAdjustManager& OVAdjustManager::sharedManager() { return ref(); }
 
 OVAdjustManager& OVAdjustManager::shareAdjustManager() {
   KVLogUtils::warning(KVLogTagAd,
@@ -180,7 +178,7 @@ void OVAdjustManager::configureWithAppToken(const std::optional<std::string>& ap
   config.logLevel = AdjustLogLevel::Verbose;
   config.attConsentWaitingInterval = kTrackingPermissionWaitSeconds;
   // The relay is the service's one delegate; this manager listens to it like any observer.
-  auto relay = platform::Singletons::get<OVAppAdjustDelegate>();
+  auto relay = OVAppAdjustDelegate::shared();
   relay->addObserver(weak_from_this());
   config.delegate = relay;
   Adjust::initSdk(config);
@@ -205,9 +203,10 @@ void OVAdjustManager::configureWithAppToken(const std::optional<std::string>& ap
   fetchAdid();
 
   mainQueue().async([] {
-    if (platform::Singletons::isTearingDown()) return;
+    auto profiles = OVUserProfileManager::sharedUnlessTearingDown();
+    if (!profiles) return;
     const std::string uuid = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
-    OVUserProfileManager::sharedManager().bindAccountId(uuid);
+    profiles->bindAccountId(uuid);
     KVLogUtils::info(KVLogTagAd, "[Adjust] 已在初始化后同步账号ID至数数及Adjust");
   });
 }
@@ -270,10 +269,10 @@ void OVAdjustManager::fetchAdid() {
 }
 
 void OVAdjustManager::handOverAdjustId(const std::string& adid) {
-  if (platform::Singletons::isTearingDown()) return;
+  auto events = KVEventReportManager::sharedUnlessTearingDown();
+  if (!events) return;
   const auto attribution = getCurrentAttribution();
-  KVEventReportManager::sharedManager().updateAdjustId(
-      adid, attribution ? attribution->toDictionary() : Json(nullptr));
+  events->updateAdjustId(adid, attribution ? attribution->toDictionary() : Json(nullptr));
 }
 
 // Attribution.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/vendors/adjust/AdjustDelegate.h"
 #include "platform/vendors/adjust/AdjustEvent.h"
@@ -32,7 +32,8 @@ namespace orvane {
 // listener and the delegate are always called on the main queue. The app token and the
 // identifiers reach log lines only as token fingerprints.
 class OVAdjustManager : public platform::vendors::adjust::AdjustDelegate,
-                        public std::enable_shared_from_this<OVAdjustManager> {
+                        public std::enable_shared_from_this<OVAdjustManager>,
+                        public platform::SharedInstance<OVAdjustManager> {
  public:
   using AttributionCallback = std::function<void(bool hasAttribution)>;
   using AttributionCompletion =
@@ -44,6 +45,7 @@ class OVAdjustManager : public platform::vendors::adjust::AdjustDelegate,
   static constexpr size_t kCreativeUserPropertyLength = 20;
 
   ~OVAdjustManager() override;
+  explicit OVAdjustManager(Key);
   static OVAdjustManager& sharedManager();
   static OVAdjustManager& shareAdjustManager();  // deprecated spelling, logs a warning
 
@@ -118,9 +120,6 @@ class OVAdjustManager : public platform::vendors::adjust::AdjustDelegate,
   bool isAttributionTimeoutTimerActive() const;
 
  private:
-  friend class platform::Singletons;
-  OVAdjustManager();
-
   struct WaitEnd;
   void attributionTimeoutHandler(uint64_t generation);
   // Takes the waiters and stops the timer; under mutex_.

@@ -23,12 +23,10 @@ bool sameObserver(const std::weak_ptr<OVAppAdjustDelegate::Observer>& a,
 
 }  // namespace
 
-OVAppAdjustDelegate::OVAppAdjustDelegate()
+OVAppAdjustDelegate::OVAppAdjustDelegate(Key)
     : syncQueue_(platform::dispatch::Queue::serial(kQueueLabel)) {}
 
-OVAppAdjustDelegate& OVAppAdjustDelegate::sharedInstance() {
-  return *platform::Singletons::get<OVAppAdjustDelegate>();
-}
+OVAppAdjustDelegate& OVAppAdjustDelegate::sharedInstance() { return ref(); }
 
 void OVAppAdjustDelegate::addObserver(const std::weak_ptr<Observer>& observer) {
   if (observer.expired()) return;
@@ -83,8 +81,9 @@ void OVAppAdjustDelegate::fanOut(std::function<void(Observer&)> call,
 void OVAppAdjustDelegate::attributionChanged(const std::optional<AdjustAttribution>& attribution) {
   fanOut([attribution](Observer& observer) { observer.attributionChanged(attribution); },
          [attribution] {
-           if (platform::Singletons::isTearingDown()) return;
-           OVUserProfileManager::sharedManager().updateUserFromAttribution(attribution);
+           if (auto profiles = OVUserProfileManager::sharedUnlessTearingDown()) {
+             profiles->updateUserFromAttribution(attribution);
+           }
          });
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/vendors/adjust/AdjustDelegate.h"
 
@@ -20,11 +20,13 @@ namespace orvane {
 // there, in the order the callbacks came. An attribution also reaches the player profile before
 // the observers hear of it.
 class OVAppAdjustDelegate : public platform::vendors::adjust::AdjustDelegate,
-                            public std::enable_shared_from_this<OVAppAdjustDelegate> {
+                            public std::enable_shared_from_this<OVAppAdjustDelegate>,
+                            public platform::SharedInstance<OVAppAdjustDelegate> {
  public:
   using Observer = platform::vendors::adjust::AdjustDelegate;
   static constexpr const char* kQueueLabel = "com.orvane.adjust.delegate";
 
+  explicit OVAppAdjustDelegate(Key);
   static OVAppAdjustDelegate& sharedInstance();
 
   // Both return at once; the table changes on the queue. A missing observer is ignored, and an
@@ -51,9 +53,6 @@ class OVAppAdjustDelegate : public platform::vendors::adjust::AdjustDelegate,
   const platform::dispatch::Queue& syncQueue() const { return syncQueue_; }
 
  private:
-  friend class platform::Singletons;
-  OVAppAdjustDelegate();
-
   // Runs `call` for each live observer on the queue, after `before` (when given).
   void fanOut(std::function<void(Observer&)> call, std::function<void()> before = nullptr);
   // The live observers; on the queue only. Drops the ones that went away.

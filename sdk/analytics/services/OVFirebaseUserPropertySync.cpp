@@ -51,14 +51,12 @@ const OVFirebaseUserPropertySync::BucketTable<int64_t>& OVFirebaseUserPropertySy
   return table;
 }
 
-OVFirebaseUserPropertySync::OVFirebaseUserPropertySync()
+OVFirebaseUserPropertySync::OVFirebaseUserPropertySync(Key)
     : syncQueue_(platform::dispatch::Queue::serial(kQueueLabel)),
       dayFormatter_("yyyy-MM-dd", OVUserProfileStore::kDayTimeZone,
                     OVUserProfileStore::kDayLocale) {}
 
-OVFirebaseUserPropertySync& OVFirebaseUserPropertySync::sharedInstance() {
-  return *platform::Singletons::get<OVFirebaseUserPropertySync>();
-}
+OVFirebaseUserPropertySync& OVFirebaseUserPropertySync::sharedInstance() { return ref(); }
 
 void OVFirebaseUserPropertySync::async(void (OVFirebaseUserPropertySync::*step)()) {
   syncQueue_.async([weak = weak_from_this(), step] {

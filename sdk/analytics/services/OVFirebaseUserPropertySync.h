@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/DateFormat.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 
 namespace orvane {
@@ -16,7 +16,8 @@ namespace orvane {
 // status, ad views and ad strategies. It only reads the store. Every operation returns at once;
 // the reads and the Firebase calls run on the serial queue "com.orvane.fb.user.sync", and each
 // value is set every time, changed or not.
-class OVFirebaseUserPropertySync : public std::enable_shared_from_this<OVFirebaseUserPropertySync> {
+class OVFirebaseUserPropertySync : public std::enable_shared_from_this<OVFirebaseUserPropertySync>,
+                                   public platform::SharedInstance<OVFirebaseUserPropertySync> {
  public:
   static constexpr const char* kQueueLabel = "com.orvane.fb.user.sync";
 
@@ -30,6 +31,7 @@ class OVFirebaseUserPropertySync : public std::enable_shared_from_this<OVFirebas
   static const BucketTable<double>& paymentAmountTable();
   static const BucketTable<int64_t>& adViewsTable();
 
+  explicit OVFirebaseUserPropertySync(Key);
   static OVFirebaseUserPropertySync& sharedInstance();
 
   // Login activity, paying and amount, ad views, ad-strategy count, in this order.
@@ -40,9 +42,6 @@ class OVFirebaseUserPropertySync : public std::enable_shared_from_this<OVFirebas
   void syncAdStrategyCount();
 
  private:
-  friend class platform::Singletons;
-  OVFirebaseUserPropertySync();
-
   void async(void (OVFirebaseUserPropertySync::*step)());
   void syncLoginActivityBucketsInternal();
   void syncPayingUserAndAmountBucketsInternal();

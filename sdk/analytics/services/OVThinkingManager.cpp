@@ -74,12 +74,10 @@ int64_t offsetLevel(int64_t level) {
 
 }  // namespace
 
-OVThinkingManager::OVThinkingManager()
+OVThinkingManager::OVThinkingManager(Key)
     : commonQueue_(platform::dispatch::Queue::serial("com.orvane.thinking.common")) {}
 
-OVThinkingManager& OVThinkingManager::shareThinkingManager() {
-  return *platform::Singletons::get<OVThinkingManager>();
-}
+OVThinkingManager& OVThinkingManager::shareThinkingManager() { return ref(); }
 
 OVThinkingManager& OVThinkingManager::sharedManager() { return shareThinkingManager(); }
 
@@ -174,8 +172,10 @@ void OVThinkingManager::updateCommonPropertiesLocked(const std::optional<Json>& 
   // The pipeline waits for its own queue, so it gets its copy from ours rather than this thread.
   ThinkingAnalytics::setSuperProperties(properties);
   commonQueue_.async([weak = weak_from_this(), snapshot = properties] {
-    if (!weak.lock() || platform::Singletons::isTearingDown()) return;
-    KVEventReportManager::sharedManager().setCommonProperties(snapshot);
+    if (!weak.lock()) return;
+    if (auto events = KVEventReportManager::sharedUnlessTearingDown()) {
+      events->setCommonProperties(snapshot);
+    }
   });
 }
 

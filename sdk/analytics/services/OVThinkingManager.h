@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
 
@@ -29,8 +29,10 @@ namespace orvane {
 // once, to the event pipeline through the serial queue "com.orvane.thinking.common", so no caller
 // waits for the pipeline's queue while holding the lock). The start is serialised the same way.
 class OVThinkingManager : public OVThinkingManagerByName,
-                          public std::enable_shared_from_this<OVThinkingManager> {
+                          public std::enable_shared_from_this<OVThinkingManager>,
+                          public platform::SharedInstance<OVThinkingManager> {
  public:
+  explicit OVThinkingManager(Key);
   static OVThinkingManager& shareThinkingManager();
   static OVThinkingManager& sharedManager();
 
@@ -97,9 +99,6 @@ class OVThinkingManager : public OVThinkingManagerByName,
   void updateAdjustWithThinkingDistinctId();
 
  private:
-  friend class platform::Singletons;
-  OVThinkingManager();
-
   void trackParsed(const std::string& key, const Json& properties);
   void updateCommonPropertiesLocked(const std::optional<Json>& levelId,
                                     const std::optional<std::string>& sdkType,

@@ -332,7 +332,7 @@ TEST_F(OVThinkingManagerTest, AnEmptyUpdateCallsNeitherReceiver) {
   manager().thinkingUpdateCommonEventPropertiesWithLevelId(std::nullopt, " ");
   env.runUntilIdle();
   EXPECT_EQ(thinkingCalls().count("setSuperProperties"), 0u);
-  EXPECT_EQ(platform::Singletons::existing<KVEventReportManager>(), nullptr);
+  EXPECT_EQ(KVEventReportManager::existing(), nullptr);
   EXPECT_EQ(manager().commonEventProperties(), Json::object());
 }
 

@@ -45,23 +45,20 @@ double clampedAmount(double amount) { return std::isfinite(amount) && amount > 0
 // On the main queue, as the bucket sync expects its requests; the store already holds the change.
 void requestSync(void (OVFirebaseUserPropertySync::*sync)()) {
   platform::dispatch::mainQueue().async([sync] {
-    if (platform::Singletons::isTearingDown()) return;
-    (OVFirebaseUserPropertySync::sharedInstance().*sync)();
+    if (auto target = OVFirebaseUserPropertySync::sharedUnlessTearingDown()) ((*target).*sync)();
   });
 }
 
 }  // namespace
 
-OVUserProfileManager::OVUserProfileManager()
+OVUserProfileManager::OVUserProfileManager(Key)
     : syncQueue_(platform::dispatch::Queue::serial(kQueueLabel)),
       dayFormatter_("yyyy-MM-dd", Store::kDayTimeZone, Store::kDayLocale),
       isoFormatter_("yyyy-MM-dd'T'HH:mm:ssZZZZZ", Store::kDayTimeZone, Store::kDayLocale) {
   loadUniqueValueCache();
 }
 
-OVUserProfileManager& OVUserProfileManager::sharedManager() {
-  return *platform::Singletons::get<OVUserProfileManager>();
-}
+OVUserProfileManager& OVUserProfileManager::sharedManager() { return ref(); }
 
 void OVUserProfileManager::async(std::function<void(OVUserProfileManager&)> work) {
   syncQueue_.async([weak = weak_from_this(), work = std::move(work)] {

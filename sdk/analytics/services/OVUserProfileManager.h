@@ -10,7 +10,7 @@
 
 #include "platform/base/DateFormat.h"
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
 
@@ -24,11 +24,13 @@ namespace orvane {
 //
 // Every change of state runs on the serial queue "com.orvane.userprofile.queue" in call order;
 // callers return at once. Days are counted in GMT+0800 whatever the device's zone.
-class OVUserProfileManager : public std::enable_shared_from_this<OVUserProfileManager> {
+class OVUserProfileManager : public std::enable_shared_from_this<OVUserProfileManager>,
+                             public platform::SharedInstance<OVUserProfileManager> {
  public:
   static constexpr const char* kQueueLabel = "com.orvane.userprofile.queue";
   static constexpr const char* kDefaultChannel = "Google";
 
+  explicit OVUserProfileManager(Key);
   static OVUserProfileManager& sharedManager();
 
   // A new login device UUID: logs the old ThinkingData account out when the keychain held another
@@ -57,9 +59,6 @@ class OVUserProfileManager : public std::enable_shared_from_this<OVUserProfileMa
   std::string dayStringFromDate(int64_t wallMillis) const;      // dayStringFromDate:
 
  private:
-  friend class platform::Singletons;
-  OVUserProfileManager();
-
   void async(std::function<void(OVUserProfileManager&)> work);
   void bindAccountIdOnSyncQueue(const std::string& accountId);  // bindAccountIdOnSyncQueue:
   void updateLoginCountersWithDate(int64_t wallMillis);         // updateLoginCountersWithDate:

@@ -1,6 +1,5 @@
 #include "sdk/foundation/api/KVAPIConfig.h"
 
-#include "platform/base/Singletons.h"
 #include "platform/system/Bundle.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
 #include "sdk/foundation/log/KVLogUtils.h"
@@ -31,7 +30,7 @@ KVAPIConfig::KVAPIConfig() {
   values_.appVersion = bundleShortVersion();
 }
 
-KVAPIConfig& KVAPIConfig::sharedConfig() { return *platform::Singletons::get<KVAPIConfig>(); }
+KVAPIConfig& KVAPIConfig::sharedConfig() { return ref(); }
 
 void KVAPIConfig::didCreate() {
   KVLogUtils::info(KVLogTagGeneral, "🔧 API配置初始化 - RELEASE环境，使用正式域名: %@", baseURL());

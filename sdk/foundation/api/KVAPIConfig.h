@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 
 namespace orvane {
 
@@ -14,7 +15,8 @@ namespace orvane {
 // The payment requests take their base from inAppPurchaseBaseURL(). The shared record is read
 // and written from several threads, so every field is behind the record's lock; a caller may
 // also make a record of its own and hand it to KVAPIManager::configureWithConfig().
-class KVAPIConfig : public std::enable_shared_from_this<KVAPIConfig> {
+class KVAPIConfig : public std::enable_shared_from_this<KVAPIConfig>,
+                    public platform::SharedInstance<KVAPIConfig> {
  public:
   // Every field at once, consistent with each other.
   struct Values {

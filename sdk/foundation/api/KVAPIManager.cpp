@@ -36,7 +36,7 @@ Error makeError(int64_t code, const std::string& message) {
 
 }  // namespace
 
-KVAPIManager::KVAPIManager() {
+KVAPIManager::KVAPIManager(Key) {
   KVLogUtils::info(KVLogTagSDKInit, "Creating KVAPIManager instance");
   KVLogUtils::debug(KVLogTagSDKInit, "Setting up API manager components");
   KVAPIConfig::sharedConfig();
@@ -46,14 +46,14 @@ KVAPIManager::KVAPIManager() {
   KVLogUtils::info(KVLogTagSDKInit, "API manager setup completed");
 }
 
-KVAPIManager& KVAPIManager::sharedManager() { return *platform::Singletons::get<KVAPIManager>(); }
+KVAPIManager& KVAPIManager::sharedManager() { return ref(); }
 
 std::shared_ptr<KVAPIConfig> KVAPIManager::config() const {
   {
     std::lock_guard lock(configMutex_);
     if (apiConfig_) return apiConfig_;
   }
-  return platform::Singletons::get<KVAPIConfig>();
+  return KVAPIConfig::shared();
 }
 
 // Stored state.

@@ -10,7 +10,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/api/KVAPIConfig.h"
 
 namespace orvane {
@@ -22,7 +22,8 @@ namespace orvane {
 //
 // Callable from any thread: the gate and the initialised flag are atomic, the settings record is
 // swapped under a lock, and the stored state lives in the thread-safe stores.
-class KVAPIManager : public std::enable_shared_from_this<KVAPIManager> {
+class KVAPIManager : public std::enable_shared_from_this<KVAPIManager>,
+                     public platform::SharedInstance<KVAPIManager> {
  public:
   static constexpr const char* kErrorDomain = "KVAPIManager";
   enum : int64_t {
@@ -43,6 +44,7 @@ class KVAPIManager : public std::enable_shared_from_this<KVAPIManager> {
   using LoginSuccess = std::function<void(const Json& result)>;
   using LoginFailure = std::function<void(const Error& error)>;
 
+  explicit KVAPIManager(Key);
   static KVAPIManager& sharedManager();
   static KVAPIManager& sharedInstance() { return sharedManager(); }
 
@@ -111,9 +113,6 @@ class KVAPIManager : public std::enable_shared_from_this<KVAPIManager> {
   void saveLoginInfo(const Json& data);  // saveLoginInfo:
 
  private:
-  friend class platform::Singletons;
-  KVAPIManager();
-
   std::shared_ptr<KVAPIConfig> config() const;
   void switchEnvironment(bool debug);
   void handleLoginResponse(const Json& response, const LoginSuccess& success,

@@ -12,9 +12,7 @@
 
 namespace orvane {
 
-LXHTTPService& LXHTTPService::sharedService() {
-  return *platform::Singletons::get<LXHTTPService>();
-}
+LXHTTPService& LXHTTPService::sharedService() { return ref(); }
 
 void LXHTTPService::configureWithProductionURL(const std::optional<std::string>& productionURL,
                                                const std::optional<std::string>& testURL,

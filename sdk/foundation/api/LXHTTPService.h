@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/api/LXHTTPServiceConfig.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
 
@@ -20,13 +20,15 @@ namespace orvane {
 // name; the caller still gets the answer and decides by "code" itself.
 //
 // Class operations over one shared instance; callable from any thread.
-class LXHTTPService : public std::enable_shared_from_this<LXHTTPService> {
+class LXHTTPService : public std::enable_shared_from_this<LXHTTPService>,
+                      public platform::SharedInstance<LXHTTPService> {
  public:
   using Callback = KVNetworkUtils::Callback;
 
   static constexpr const char* kErrorDomain = "LXHTTPServiceError";
   static constexpr int64_t kNotConfiguredErrorCode = -1001;
 
+  explicit LXHTTPService(Key) {}
   static LXHTTPService& sharedService();
 
   // configureWithProductionURL:testURL:signKey:gameVersion:sdkVersion:
@@ -67,9 +69,6 @@ class LXHTTPService : public std::enable_shared_from_this<LXHTTPService> {
   bool isInitialized() const { return initialized_.load(); }
 
  private:
-  friend class platform::Singletons;
-  LXHTTPService() = default;
-
   // The caller's success callback, after a look at "code" for a login that is no longer valid.
   static Callback watchingLoginValidity(Callback success, bool logging);
   static void showReloginDialog();

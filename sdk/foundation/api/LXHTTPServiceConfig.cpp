@@ -5,16 +5,14 @@
 
 namespace orvane {
 
-LXHTTPServiceConfig::LXHTTPServiceConfig() {
+LXHTTPServiceConfig::LXHTTPServiceConfig(Key) {
   // Both environments start at the deployment's API server, the one that also serves payments.
   std::string apiBaseURL = DeploymentSettings::current().apiBaseURL;
   values_.productionBaseURL = apiBaseURL;
   values_.testBaseURL = apiBaseURL;
 }
 
-LXHTTPServiceConfig& LXHTTPServiceConfig::sharedConfig() {
-  return *platform::Singletons::get<LXHTTPServiceConfig>();
-}
+LXHTTPServiceConfig& LXHTTPServiceConfig::sharedConfig() { return ref(); }
 
 LXHTTPServiceConfig::Values LXHTTPServiceConfig::values() const {
   return read([](const Values& v) { return v; });

@@ -6,14 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 
 namespace orvane {
 
 // Settings of the API server client. One shared record, written at start-up and read by every
 // request from any thread: each field is behind the record's lock, and values() gives all of
 // them at once so that one request never mixes two configurations.
-class LXHTTPServiceConfig : public std::enable_shared_from_this<LXHTTPServiceConfig> {
+class LXHTTPServiceConfig : public std::enable_shared_from_this<LXHTTPServiceConfig>,
+                            public platform::SharedInstance<LXHTTPServiceConfig> {
  public:
   enum : int64_t { kEnvironmentProduction = 0, kEnvironmentTest = 1 };
 
@@ -31,6 +32,7 @@ class LXHTTPServiceConfig : public std::enable_shared_from_this<LXHTTPServiceCon
     int64_t maxRetryCount = 3;
   };
 
+  explicit LXHTTPServiceConfig(Key);
   static LXHTTPServiceConfig& sharedConfig();
 
   Values values() const;
@@ -76,9 +78,6 @@ class LXHTTPServiceConfig : public std::enable_shared_from_this<LXHTTPServiceCon
   static std::string environmentDescription(int64_t environment);
 
  private:
-  friend class platform::Singletons;
-  LXHTTPServiceConfig();
-
   void switchTo(int64_t environment, const char* line);
   template <class Read>
   auto read(Read read) const {

@@ -5,9 +5,7 @@
 
 namespace orvane {
 
-OVDomainManager& OVDomainManager::sharedManager() {
-  return *platform::Singletons::get<OVDomainManager>();
-}
+OVDomainManager& OVDomainManager::sharedManager() { return ref(); }
 
 void OVDomainManager::didCreate() {
   KVLogUtils::info(KVLogTagGeneral, "[OVDomainManager] 初始化为生产环境");

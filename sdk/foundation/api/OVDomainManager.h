@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 
 namespace orvane {
 
 // The server roles of the SDK and their addresses. Every role is served by the deployment's API
 // server in both modes, so the table only names the roles and logs the configuration.
-class OVDomainManager : public std::enable_shared_from_this<OVDomainManager> {
+class OVDomainManager : public std::enable_shared_from_this<OVDomainManager>,
+                        public platform::SharedInstance<OVDomainManager> {
  public:
   enum : int64_t {
     OVDomainTypeAdStrategy = 0,
@@ -20,6 +21,7 @@ class OVDomainManager : public std::enable_shared_from_this<OVDomainManager> {
     OVDomainTypeInAppPurchase = 3,
   };
 
+  explicit OVDomainManager(Key) {}
   static OVDomainManager& sharedManager();
   static OVDomainManager& sharedInstance() { return sharedManager(); }
   void didCreate();
@@ -33,9 +35,6 @@ class OVDomainManager : public std::enable_shared_from_this<OVDomainManager> {
   void logCurrentDomainConfiguration() const;
 
  private:
-  friend class platform::Singletons;
-  OVDomainManager() = default;
-
   std::atomic<bool> debugMode_{false};
 };
 

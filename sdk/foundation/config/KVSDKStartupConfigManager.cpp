@@ -128,12 +128,10 @@ std::pair<size_t, size_t> versionTipComma(const std::string& tip) {
 
 }  // namespace
 
-KVSDKStartupConfigManager::KVSDKStartupConfigManager()
+KVSDKStartupConfigManager::KVSDKStartupConfigManager(Key)
     : queue_(platform::dispatch::Queue::serial("com.orvanesdk.config")) {}
 
-KVSDKStartupConfigManager& KVSDKStartupConfigManager::sharedManager() {
-  return *platform::Singletons::get<KVSDKStartupConfigManager>();
-}
+KVSDKStartupConfigManager& KVSDKStartupConfigManager::sharedManager() { return ref(); }
 
 void KVSDKStartupConfigManager::didCreate() {
   if (read(kInitializedKey)) return;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 
@@ -20,8 +20,10 @@ namespace orvane {
 // Every store operation runs on the serial queue "com.orvanesdk.config": writes are queued, reads
 // wait for the queue, so a read sees every write applied before it. The values live only in the
 // user-defaults store; nothing is cached here.
-class KVSDKStartupConfigManager : public std::enable_shared_from_this<KVSDKStartupConfigManager> {
+class KVSDKStartupConfigManager : public std::enable_shared_from_this<KVSDKStartupConfigManager>,
+                                  public platform::SharedInstance<KVSDKStartupConfigManager> {
  public:
+  explicit KVSDKStartupConfigManager(Key);
   static KVSDKStartupConfigManager& sharedManager();
   // Writes the defaults once per installation.
   void didCreate();
@@ -67,9 +69,6 @@ class KVSDKStartupConfigManager : public std::enable_shared_from_this<KVSDKStart
   static std::optional<std::string> normalizedInterstitialCooldown(const Json& value);
 
  private:
-  friend class platform::Singletons;
-  KVSDKStartupConfigManager();
-
   void write(std::string_view key, std::optional<Json> value) const;
   std::optional<Json> read(std::string_view key) const;
   bool readBool(std::string_view key, bool defaultValue) const;

@@ -78,9 +78,7 @@ struct OVConfigReader::Snapshot {
   }
 };
 
-OVConfigReader& OVConfigReader::sharedInstance() {
-  return *platform::Singletons::get<OVConfigReader>();
-}
+OVConfigReader& OVConfigReader::sharedInstance() { return ref(); }
 
 std::shared_ptr<const OVConfigReader::Snapshot> OVConfigReader::snapshot() const {
   std::lock_guard lock(mutex_);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/config/OVConfigRecords.h"
 
 namespace orvane {
@@ -22,8 +22,9 @@ namespace orvane {
 // Any thread may read while another loads: a load builds a new immutable snapshot (the document,
 // where it came from, when, and fresh record caches) and puts it in place in one step, so a reader
 // sees the old document or the new one, never a mix.
-class OVConfigReader {
+class OVConfigReader : public platform::SharedInstance<OVConfigReader> {
  public:
+  explicit OVConfigReader(Key) {}
   static OVConfigReader& sharedInstance();
 
   // Loading. Each answers whether a document is now loaded; validation is only logged.
@@ -132,10 +133,7 @@ class OVConfigReader {
   static std::string auctionId();
 
  private:
-  friend class platform::Singletons;
   struct Snapshot;
-
-  OVConfigReader() = default;
 
   std::shared_ptr<const Snapshot> snapshot() const;
   void install(std::shared_ptr<const Snapshot> snapshot);

@@ -5,7 +5,6 @@
 #include "platform/base/AsciiText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
-#include "platform/base/Singletons.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/HostInfo.h"
@@ -23,7 +22,6 @@
 namespace orvane {
 namespace {
 
-using platform::Singletons;
 namespace dispatch = platform::dispatch;
 
 struct TimeZoneCountry {
@@ -49,11 +47,9 @@ std::string withoutTrailingSlashes(std::string text) {
 
 }  // namespace
 
-KVDeviceInfoService& KVDeviceInfoService::sharedService() {
-  return *Singletons::get<KVDeviceInfoService>();
-}
+KVDeviceInfoService& KVDeviceInfoService::sharedService() { return ref(); }
 
-KVDeviceInfoService::KVDeviceInfoService() : deviceQueue_(dispatch::Queue::serial(kQueueLabel)) {
+KVDeviceInfoService::KVDeviceInfoService(Key) : deviceQueue_(dispatch::Queue::serial(kQueueLabel)) {
   KVLogUtils::info(KVLogTagAd, "KVDeviceInfoService initialized");
 }
 

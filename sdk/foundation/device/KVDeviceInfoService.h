@@ -9,13 +9,13 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "sdk/foundation/device/KVDeviceInfoRecords.h"
 
 namespace orvane {
 
 namespace platform {
-class Singletons;
 namespace ui {
 class ViewController;
 }
@@ -26,7 +26,8 @@ class ViewController;
 // device, detailed device and network dictionaries. Synchronous operations run on the caller's
 // thread and may be called from any thread; the asynchronous ones work on "com.orvanesdk.device"
 // (the IP lookup on a global queue) and call back on the main queue.
-class KVDeviceInfoService : public std::enable_shared_from_this<KVDeviceInfoService> {
+class KVDeviceInfoService : public std::enable_shared_from_this<KVDeviceInfoService>,
+                            public platform::SharedInstance<KVDeviceInfoService> {
  public:
   using Completion = std::function<void(const KVDeviceInfoResult& result)>;
 
@@ -40,6 +41,7 @@ class KVDeviceInfoService : public std::enable_shared_from_this<KVDeviceInfoServ
   };
   static constexpr double kIPLookupTimeout = 10.0;  // seconds
 
+  explicit KVDeviceInfoService(Key);
   static KVDeviceInfoService& sharedService();
 
   // Identifiers. The IDFA only while tracking is authorised; the GAID is the IDFA unless it is
@@ -85,9 +87,6 @@ class KVDeviceInfoService : public std::enable_shared_from_this<KVDeviceInfoServ
   const platform::dispatch::Queue& deviceQueue() const { return deviceQueue_; }
 
  private:
-  friend class platform::Singletons;
-  KVDeviceInfoService();
-
   KVCountryInfo computeCountryInfo() const;
   static void deliver(Completion completion, KVDeviceInfoResult result);
   static KVDeviceInfoResult resultOfIPLookup(const std::optional<std::string>& data,

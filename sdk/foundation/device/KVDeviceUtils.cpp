@@ -6,7 +6,6 @@
 
 #include "platform/base/Description.h"
 #include "platform/base/Locale.h"
-#include "platform/base/Singletons.h"
 #include "platform/base/UUID.h"
 #include "platform/system/AdvertisingIdentifierManager.h"
 #include "platform/system/Bundle.h"
@@ -18,8 +17,6 @@
 
 namespace orvane {
 namespace {
-
-using platform::Singletons;
 
 // Machine identifiers and their published marketing names, up to the iPhone 15 Plus.
 const std::map<std::string, std::string, std::less<>>& modelTable() {
@@ -118,7 +115,7 @@ std::optional<std::string> usableIdentifier(std::optional<std::string> candidate
 }  // namespace
 
 std::string KVDeviceUtils::deviceUUID() {
-  auto self = Singletons::get<KVDeviceUtils>();
+  auto self = KVDeviceUtils::shared();
   if (!self->uuidOnce_.isDone()) {
     // Everything that may create a shared instance happens before the once-guard is taken, so
     // that the guard never waits on the instances' lock while a constructor waits on the guard.

@@ -7,21 +7,23 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Once.h"
 #include "platform/system/Geometry.h"
 
 namespace orvane {
 
 namespace platform {
-class Singletons;
 class UserDefaults;
 }  // namespace platform
 
 // Plain device facts as class operations: a stable device id, the marketing model name, OS and
 // app versions, screen, memory, language, country and the advertising identifiers, and one
 // dictionary of them. Callable from any thread; the device id is worked out once per process.
-class KVDeviceUtils : public std::enable_shared_from_this<KVDeviceUtils> {
+class KVDeviceUtils : public std::enable_shared_from_this<KVDeviceUtils>,
+                      private platform::SharedInstance<KVDeviceUtils> {
  public:
+  explicit KVDeviceUtils(Key) {}
   static constexpr const char* kDeviceUUIDKey = "KVDeviceUUID";
   static constexpr const char* kZeroIdentifier = "00000000-0000-0000-0000-000000000000";
 
@@ -63,9 +65,6 @@ class KVDeviceUtils : public std::enable_shared_from_this<KVDeviceUtils> {
   static std::optional<std::string> infoValue(std::string_view key);
 
  private:
-  friend class platform::Singletons;
-  KVDeviceUtils() = default;
-
   // The advertising or vendor identifier the device id may use; none when it is missing or zero.
   static std::optional<std::string> systemIdentifier();
   static std::string storedOrFreshUUID(platform::UserDefaults& defaults);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/base/Description.h"
-#include "platform/base/Singletons.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/system/URLSession.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
@@ -53,9 +52,7 @@ std::string part(const Json& data, const char* key) {
 
 }  // namespace
 
-KVIPGeographicManager& KVIPGeographicManager::sharedInstance() {
-  return *platform::Singletons::get<KVIPGeographicManager>();
-}
+KVIPGeographicManager& KVIPGeographicManager::sharedInstance() { return ref(); }
 
 std::string KVIPGeographicManager::endpointURLString() {
   std::string base = DeploymentSettings::current().ipGeoURL;

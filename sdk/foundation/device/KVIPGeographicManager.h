@@ -7,20 +7,18 @@
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/net/KVNetworkResponse.h"
 #include "sdk/foundation/net/KVNetworkTask.h"
 
 namespace orvane {
 
-namespace platform {
-class Singletons;
-}
-
 // Asks the maker's IP-geography endpoint where the device's public address lies and gives the
 // country code or a region text. Stateless: every call asks the server again. The asynchronous
 // forms call back on the network utilities' callback queue (the main queue); the blocking form
 // waits on the calling thread, which must not be the one the shared URL session delivers on.
-class KVIPGeographicManager : public std::enable_shared_from_this<KVIPGeographicManager> {
+class KVIPGeographicManager : public std::enable_shared_from_this<KVIPGeographicManager>,
+                              public platform::SharedInstance<KVIPGeographicManager> {
  public:
   using ResponseCallback = std::function<void(const KVNetworkResponse& response)>;
   using TextCallback = std::function<void(const std::string& text)>;
@@ -33,6 +31,7 @@ class KVIPGeographicManager : public std::enable_shared_from_this<KVIPGeographic
   };
   static constexpr double kSynchronousTimeout = 10.0;  // seconds
 
+  explicit KVIPGeographicManager(Key) {}
   static KVIPGeographicManager& sharedInstance();
 
   // The endpoint's URL: the deployment's base address with the path.
@@ -63,9 +62,6 @@ class KVIPGeographicManager : public std::enable_shared_from_this<KVIPGeographic
                                                      const std::string& ip);
 
  private:
-  friend class platform::Singletons;
-  KVIPGeographicManager() = default;
-
   // The "data" object of an answer, or none with `failure` set to the response to report (the
   // region form logs why).
   static std::optional<Json> geographicData(const KVNetworkResponse& response, bool logged,

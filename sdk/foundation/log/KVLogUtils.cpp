@@ -20,7 +20,6 @@
 namespace orvane {
 
 namespace fs = std::filesystem;
-using platform::Singletons;
 namespace dispatch = platform::dispatch;
 
 namespace {
@@ -126,7 +125,7 @@ struct KVLogUtils::LineDate {
   }
 };
 
-KVLogUtils::KVLogUtils()
+KVLogUtils::KVLogUtils(Key)
     : logQueue_(dispatch::Queue::serial(kQueueLabel)),
       dateFormatter_(std::make_unique<LineDate>()) {
   install(KVLogConfig::defaultConfig());
@@ -139,7 +138,7 @@ KVLogUtils::~KVLogUtils() {
   fileHandle_ = nullptr;
 }
 
-KVLogUtils& KVLogUtils::sharedInstance() { return *Singletons::get<KVLogUtils>(); }
+KVLogUtils& KVLogUtils::sharedInstance() { return ref(); }
 
 // MARK: Settings
 
@@ -153,19 +152,17 @@ void KVLogUtils::install(std::shared_ptr<KVLogConfig> config) {
 }
 
 void KVLogUtils::initWithConfig(std::shared_ptr<KVLogConfig> config) {
-  Singletons::ref<KVLogUtils>().install(config ? std::move(config) : KVLogConfig::defaultConfig());
+  KVLogUtils::ref().install(config ? std::move(config) : KVLogConfig::defaultConfig());
   info(KVLogTagSDKInit, "日志系统初始化完成（文件写入已禁用）");
 }
 
 std::shared_ptr<KVLogConfig> KVLogUtils::currentConfig() {
-  auto& self = Singletons::ref<KVLogUtils>();
+  auto& self = KVLogUtils::ref();
   std::lock_guard lock(self.configMutex_);
   return self.installed_;
 }
 
-void KVLogUtils::setLogLevel(KVLogLevel level) {
-  Singletons::ref<KVLogUtils>().config().setLevel(level);
-}
+void KVLogUtils::setLogLevel(KVLogLevel level) { KVLogUtils::ref().config().setLevel(level); }
 
 KVLogLevel KVLogUtils::currentLogLevel() { return minimumLevel(); }
 
@@ -176,13 +173,13 @@ void KVLogUtils::enableLog(bool enable) {
 }
 
 void KVLogUtils::setLogUploadURL(const std::optional<std::string>& url) {
-  Singletons::ref<KVLogUtils>().config().setUploadURL(url);
+  KVLogUtils::ref().config().setUploadURL(url);
 }
 
 // MARK: Logging
 
 void KVLogUtils::logWithLevel(KVLogLevel level, KVLogTag tag, std::string message) {
-  auto& self = Singletons::ref<KVLogUtils>();
+  auto& self = KVLogUtils::ref();
   if (level < self.config().level()) return;
   self.enqueue(Pending{level, tag, std::move(message), nullptr});
 }
@@ -277,7 +274,7 @@ void KVLogUtils::logPerformance(const std::string& metric, double value, const s
 
 void KVLogUtils::logUserAction(const std::string& action, const Json& params) {
   // The message is built on the log queue.
-  Singletons::ref<KVLogUtils>().enqueue(
+  KVLogUtils::ref().enqueue(
       Pending{0, 0, {}, [action, params] {
                 std::string message = orvane::format("[UserAction] %@", action);
                 if (params.is_object() && !params.empty()) {
@@ -329,7 +326,7 @@ std::string KVLogUtils::formatLogMessage(KVLogLevel level, KVLogTag tag,
                                          const std::string& message) {
   int64_t now = platform::Clock::nowMillis();
   std::string date;
-  auto& self = Singletons::ref<KVLogUtils>();
+  auto& self = KVLogUtils::ref();
   if (dispatch::detail::holds(*self.logQueue_.state())) {
     date = self.dateFormatter_->at(now);
   } else {
@@ -355,7 +352,7 @@ std::string KVLogUtils::formatLogMessage(KVLogLevel level, KVLogTag tag,
 }
 
 std::string KVLogUtils::filterSensitiveInfo(const std::string& message) {
-  if (!Singletons::ref<KVLogUtils>().config().enableSensitiveFilter()) return message;
+  if (!KVLogUtils::ref().config().enableSensitiveFilter()) return message;
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(message);
   for (const Rule& rule : sensitiveRules()) {
     UErrorCode status = U_ZERO_ERROR;
@@ -409,14 +406,14 @@ std::string KVLogUtils::tokenFingerprintForLogging(const std::optional<std::stri
 // MARK: Line monitor
 
 void KVLogUtils::addLogMonitor(LogMonitor monitor) {
-  auto& self = Singletons::ref<KVLogUtils>();
+  auto& self = KVLogUtils::ref();
   auto stored = monitor ? std::make_shared<const LogMonitor>(std::move(monitor)) : nullptr;
   std::lock_guard lock(self.monitorMutex_);
   self.logMonitorCallback_ = std::move(stored);
 }
 
 void KVLogUtils::removeLogMonitor() {
-  auto& self = Singletons::ref<KVLogUtils>();
+  auto& self = KVLogUtils::ref();
   std::lock_guard lock(self.monitorMutex_);
   self.logMonitorCallback_.reset();
 }
@@ -441,14 +438,14 @@ void KVLogUtils::deliverToMonitor(const std::vector<std::string>& lines) const {
 // MARK: Log files
 
 std::optional<std::string> KVLogUtils::currentLogFilePath() {
-  auto& self = Singletons::ref<KVLogUtils>();
+  auto& self = KVLogUtils::ref();
   std::lock_guard lock(self.fileMutex_);
   return self.currentLogFilePath_;
 }
 
 std::vector<std::string> KVLogUtils::allLogFilePaths() {
   std::vector<std::string> paths;
-  auto directory = Singletons::ref<KVLogUtils>().config().logDirectory();
+  auto directory = KVLogUtils::ref().config().logDirectory();
   if (!directory || directory->empty()) return paths;
   std::error_code ec;
   fs::directory_iterator it(*directory, ec);
@@ -473,7 +470,7 @@ uint64_t KVLogUtils::totalLogFileSize() {
   return total;
 }
 
-void KVLogUtils::cleanLogFiles() { Singletons::ref<KVLogUtils>().triggerLogCleanup(); }
+void KVLogUtils::cleanLogFiles() { KVLogUtils::ref().triggerLogCleanup(); }
 
 std::optional<std::string> KVLogUtils::getLogFileContent(const std::string& path) {
   return platform::Files::readFile(path);
@@ -570,7 +567,7 @@ void KVLogUtils::startAutoCleanTimer() {
 
 void KVLogUtils::uploadLogFilesWithCompletion(UploadCompletion completion) {
   if (!completion) return;
-  KVLogConfig& settings = Singletons::ref<KVLogUtils>().config();
+  KVLogConfig& settings = KVLogUtils::ref().config();
   if (!settings.enableUpload() || !settings.uploadURL()) {
     completion(false,
                Error::withDescription(kErrorDomain, kUploadDisabledCode, kUploadDisabledMessage));
@@ -585,7 +582,7 @@ void KVLogUtils::uploadLogFilesWithCompletion(UploadCompletion completion) {
 
 void KVLogUtils::uploadLogFiles(const Json& /*ignored*/, UploadCompletion completion) {
   if (!completion) return;
-  KVLogConfig& settings = Singletons::ref<KVLogUtils>().config();
+  KVLogConfig& settings = KVLogUtils::ref().config();
   if (!settings.enableUpload() || !settings.uploadURL()) {
     completion(false,
                Error::withDescription(kErrorDomain, kUploadDisabledCode, kUploadDisabledMessage));
@@ -608,7 +605,7 @@ void KVLogUtils::getLogsWithTag(KVLogTag /*tag*/, LogsCompletion completion) {
 
 void KVLogUtils::flushForTesting() {
   // A step that builds a line queues it again, so run twice.
-  for (int round = 0; round < 2; ++round) Singletons::ref<KVLogUtils>().logQueue_.sync([] {});
+  for (int round = 0; round < 2; ++round) KVLogUtils::ref().logQueue_.sync([] {});
 }
 
 }  // namespace orvane

@@ -12,7 +12,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
-#include "platform/base/Singletons.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/base/format.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
@@ -30,7 +30,8 @@ namespace orvane {
 // below the minimum level costs one level test; an accepted call queues its message for the
 // serial "com.orvane.log" queue, which filters, formats and writes the line to the system log
 // and hands it to the line monitor on the main queue, in the order the calls were made.
-class KVLogUtils : public std::enable_shared_from_this<KVLogUtils> {
+class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
+                   public platform::SharedInstance<KVLogUtils> {
  public:
   using LogMonitor = std::function<void(const std::string& line)>;
   using UploadCompletion = std::function<void(bool success, const std::optional<Error>& error)>;
@@ -40,6 +41,7 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils> {
   KVLogUtils(const KVLogUtils&) = delete;
   KVLogUtils& operator=(const KVLogUtils&) = delete;
 
+  explicit KVLogUtils(Key);
   static KVLogUtils& sharedInstance();
 
   // Settings.
@@ -170,13 +172,10 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils> {
   static void flushForTesting();
 
  private:
-  friend class platform::Singletons;
   struct LineDate;
 
-  KVLogUtils();
-
   static KVLogLevel minimumLevel() {
-    return platform::Singletons::ref<KVLogUtils>().config_.load(std::memory_order_acquire)->level();
+    return KVLogUtils::ref().config_.load(std::memory_order_acquire)->level();
   }
   KVLogConfig& config() const { return *config_.load(std::memory_order_acquire); }
   void install(std::shared_ptr<KVLogConfig> config);

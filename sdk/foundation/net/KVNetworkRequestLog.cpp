@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
 #include "sdk/foundation/net/QWNetworkUtils.h"
@@ -15,7 +14,7 @@ bool KVNetworkRequestLog::willLog(uint64_t level) {
 }
 
 void KVNetworkRequestLog::write(uint64_t level, uint64_t tag, std::string message) {
-  if (auto utilities = platform::Singletons::existing<KVNetworkUtils>()) {
+  if (auto utilities = KVNetworkUtils::existing()) {
     utilities->requestLog_.collect(message);
   }
   KVLogUtils::logWithLevel(level, tag, std::move(message));

@@ -8,7 +8,6 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Description.h"
-#include "platform/base/Singletons.h"
 #include "platform/base/UUID.h"
 #include "platform/base/format.h"
 #include "platform/dispatch/Dispatch.h"
@@ -26,7 +25,6 @@
 
 namespace orvane {
 
-using platform::Singletons;
 using platform::dispatch::mainQueue;
 
 // Settings and the session built from them; never changed once made.
@@ -85,7 +83,7 @@ void addStringHeaders(const Json& headers, QWHTTPRequestSerializer& serializer,
 
 }  // namespace
 
-KVNetworkUtils::KVNetworkUtils() : random_(std::random_device{}()) {
+KVNetworkUtils::KVNetworkUtils(Key) : random_(std::random_device{}()) {
   install(KVNetworkConfig::defaultConfig());
 }
 
@@ -106,7 +104,7 @@ KVNetworkUtils::~KVNetworkUtils() {
   }
 }
 
-KVNetworkUtils& KVNetworkUtils::sharedInstance() { return *Singletons::get<KVNetworkUtils>(); }
+KVNetworkUtils& KVNetworkUtils::sharedInstance() { return ref(); }
 
 std::shared_ptr<const KVNetworkUtils::Snapshot> KVNetworkUtils::snapshot() const {
   std::lock_guard lock(snapshotMutex_);
@@ -138,7 +136,7 @@ void KVNetworkUtils::install(const KVNetworkConfig& config) {
     snapshot_ = std::move(made);
   }
   // The reachability manager is shared; taking it here makes it exist from set-up on.
-  Singletons::get<QWNetworkReachabilityManager>();
+  QWNetworkReachabilityManager::shared();
   note(KVLogLevelInfo, KVLogTagNetwork, "[NetworkUtils] 网络工具初始化完成，baseURL: %@",
        config.baseURL);
 }
@@ -293,7 +291,7 @@ void KVNetworkUtils::attempt(const std::shared_ptr<Request>& request) {
       return;
   }
   request->task->setDataTask(dataTask);
-  if (auto self = Singletons::existing<KVNetworkUtils>()) self->registerRequest(request);
+  if (auto self = KVNetworkUtils::existing()) self->registerRequest(request);
 }
 
 bool KVNetworkUtils::shouldRetry(const Error& error, int64_t statusCode) {
@@ -335,7 +333,7 @@ void KVNetworkUtils::attemptFailed(const std::shared_ptr<Request>& request,
   const auto& config = request->snapshot->config;
   const bool retryable = request->retries && (request->method == KVHTTPMethodGET ||
                                               request->method == KVHTTPMethodPOST);
-  auto self = Singletons::existing<KVNetworkUtils>();
+  auto self = KVNetworkUtils::existing();
   if (!self || !retryable || !config.enableRetry || !shouldRetry(error, status) ||
       request->attempts >= config.maxRetryCount) {
     failedFinally(request, dataTask, error);
@@ -374,7 +372,7 @@ void KVNetworkUtils::succeeded(const std::shared_ptr<Request>& request,
     const std::string method = request->retries ? methodStringFromEnum(request->method) : "POST";
     KVNetworkRequestLog::requestSucceeded(method, request->url, response);
   }
-  if (auto self = Singletons::existing<KVNetworkUtils>()) {
+  if (auto self = KVNetworkUtils::existing()) {
     self->unregisterRequest(request->requestID());
   }
   if (request->success) request->success(response);
@@ -407,7 +405,7 @@ void KVNetworkUtils::failedFinally(const std::shared_ptr<Request>& request,
   std::string path = http ? http->URL().path() : std::string();
   if (path.empty()) path = url;
   trackHTTPError(path, response.statusCode, shownMessage);
-  if (auto self = Singletons::existing<KVNetworkUtils>()) {
+  if (auto self = KVNetworkUtils::existing()) {
     self->unregisterRequest(request->requestID());
   }
   if (request->failure) request->failure(response);

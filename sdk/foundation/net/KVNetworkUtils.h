@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/net/KVNetworkConfig.h"
 #include "sdk/foundation/net/KVNetworkRequestLog.h"
 #include "sdk/foundation/net/KVNetworkResponse.h"
@@ -17,10 +18,6 @@
 #include "sdk/foundation/net/QWHTTPSessionManager.h"
 
 namespace orvane {
-
-namespace platform {
-class Singletons;
-}
 
 // Method numbers of the network utilities.
 using KVHTTPMethod = int64_t;
@@ -40,7 +37,8 @@ enum : int64_t {
 // Settings and session form one immutable snapshot. initWithConfig swaps in a new one; a request
 // keeps the snapshot it started with through all its retries, so replacing the settings while
 // requests run on other threads never changes a request half-way.
-class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
+class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils>,
+                       public platform::SharedInstance<KVNetworkUtils> {
  public:
   using Callback = std::function<void(const KVNetworkResponse& response)>;
   using StatusCallback = std::function<void(const std::string& status)>;
@@ -53,6 +51,7 @@ class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
   static constexpr size_t kCollectedLogLines = KVNetworkRequestLog::kCapacity;
 
   ~KVNetworkUtils();
+  explicit KVNetworkUtils(Key);
   static KVNetworkUtils& sharedInstance();
 
   // Set-up. None installs the default preset. The new session serves the requests made from now
@@ -137,11 +136,8 @@ class KVNetworkUtils : public std::enable_shared_from_this<KVNetworkUtils> {
                              const std::string& message);
 
  private:
-  friend class platform::Singletons;
   struct Snapshot;
   struct Request;
-
-  KVNetworkUtils();
 
   std::shared_ptr<const Snapshot> snapshot() const;
   void install(const KVNetworkConfig& config);

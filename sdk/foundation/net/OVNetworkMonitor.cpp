@@ -1,14 +1,11 @@
 #include "sdk/foundation/net/OVNetworkMonitor.h"
 
-#include "platform/base/Singletons.h"
 #include "platform/base/format.h"
 #include "platform/system/SystemLog.h"
 
 namespace orvane {
 
-OVNetworkMonitor& OVNetworkMonitor::sharedManager() {
-  return *platform::Singletons::get<OVNetworkMonitor>();
-}
+OVNetworkMonitor& OVNetworkMonitor::sharedManager() { return ref(); }
 
 OVNetworkStatus OVNetworkMonitor::statusForReachability(QWReachabilityStatus status) {
   switch (status) {
@@ -24,7 +21,7 @@ OVNetworkStatus OVNetworkMonitor::statusForReachability(QWReachabilityStatus sta
 }
 
 void OVNetworkMonitor::startMonitoring() {
-  auto reachability = platform::Singletons::get<QWNetworkReachabilityManager>();
+  auto reachability = QWNetworkReachabilityManager::shared();
   if (auto previous = reachabilityCallbackIdentifier(); previous && !previous->empty()) {
     reachability->removeReachabilityStatusChangeBlockWithIdentifier(previous);
   }
@@ -47,7 +44,7 @@ void OVNetworkMonitor::startMonitoring() {
 }
 
 void OVNetworkMonitor::stopMonitoring() {
-  auto reachability = platform::Singletons::get<QWNetworkReachabilityManager>();
+  auto reachability = QWNetworkReachabilityManager::shared();
   std::optional<std::string> identifier;
   {
     std::lock_guard lock(mutex_);

@@ -8,13 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/net/QWNetworkReachabilityManager.h"
 
 namespace orvane {
-
-namespace platform {
-class Singletons;
-}
 
 using OVNetworkStatus = int64_t;
 enum : int64_t {
@@ -26,10 +23,12 @@ enum : int64_t {
 
 // The facade's view of reachability: the status in the facade's numbering, the last value, and
 // one status callback, called on the main queue with each report.
-class OVNetworkMonitor : public std::enable_shared_from_this<OVNetworkMonitor> {
+class OVNetworkMonitor : public std::enable_shared_from_this<OVNetworkMonitor>,
+                         public platform::SharedInstance<OVNetworkMonitor> {
  public:
   using StatusChanged = std::function<void(OVNetworkStatus status)>;
 
+  explicit OVNetworkMonitor(Key) {}
   static OVNetworkMonitor& sharedManager();
 
   // A second start never registers twice.
@@ -47,9 +46,6 @@ class OVNetworkMonitor : public std::enable_shared_from_this<OVNetworkMonitor> {
   static OVNetworkStatus statusForReachability(QWReachabilityStatus status);
 
  private:
-  friend class platform::Singletons;
-  OVNetworkMonitor() = default;
-
   std::atomic<OVNetworkStatus> currentStatus_{OVNetworkStatusUnknown};
   mutable std::mutex mutex_;
   StatusChanged networkStatusChanged_;

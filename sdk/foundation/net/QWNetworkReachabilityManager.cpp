@@ -2,17 +2,14 @@
 
 #include <vector>
 
-#include "platform/base/Singletons.h"
 #include "platform/base/UUID.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace orvane {
 
-QWNetworkReachabilityManager& QWNetworkReachabilityManager::sharedManager() {
-  return *platform::Singletons::get<QWNetworkReachabilityManager>();
-}
+QWNetworkReachabilityManager& QWNetworkReachabilityManager::sharedManager() { return ref(); }
 
-QWNetworkReachabilityManager::QWNetworkReachabilityManager()
+QWNetworkReachabilityManager::QWNetworkReachabilityManager(Key)
     : monitorQueue_(platform::dispatch::Queue::serial(kMonitorQueueLabel)) {}
 
 void QWNetworkReachabilityManager::startMonitoring() {

@@ -9,14 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/system/PathMonitor.h"
 
 namespace orvane {
-
-namespace platform {
-class Singletons;
-}
 
 using QWReachabilityStatus = int64_t;
 enum : int64_t {
@@ -30,11 +27,13 @@ enum : int64_t {
 // "com.qwnetwork.reachability.queue"; the status is set and every registered callback called on
 // the main queue, for every report (also when nothing changed).
 class QWNetworkReachabilityManager
-    : public std::enable_shared_from_this<QWNetworkReachabilityManager> {
+    : public std::enable_shared_from_this<QWNetworkReachabilityManager>,
+      public platform::SharedInstance<QWNetworkReachabilityManager> {
  public:
   using StatusBlock = std::function<void(QWReachabilityStatus status)>;
   static constexpr const char* kMonitorQueueLabel = "com.qwnetwork.reachability.queue";
 
+  explicit QWNetworkReachabilityManager(Key);
   static QWNetworkReachabilityManager& sharedManager();
 
   // A start while monitoring replaces the path monitor.
@@ -62,9 +61,6 @@ class QWNetworkReachabilityManager
   static QWReachabilityStatus statusForPath(const platform::Path& path);
 
  private:
-  friend class platform::Singletons;
-  QWNetworkReachabilityManager();
-
   const platform::dispatch::Queue monitorQueue_;
   std::atomic<QWReachabilityStatus> status_{QWReachabilityStatusUnknown};
 

@@ -9,7 +9,6 @@
 #include "platform/base/Description.h"
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
-#include "platform/base/Singletons.h"
 #include "platform/system/Files.h"
 #include "platform/system/URLCache.h"
 #include "platform/system/UserDefaults.h"
@@ -21,8 +20,6 @@
 
 namespace orvane {
 namespace {
-
-using platform::Singletons;
 
 constexpr const char* kBuildDate = __DATE__;
 constexpr const char* kBuildTime = __TIME__;
@@ -87,7 +84,7 @@ std::string KVUtilsManager::buildDate() { return kBuildDate; }
 std::string KVUtilsManager::buildTime() { return kBuildTime; }
 
 void KVUtilsManager::setGlobalConfig(const Json& config) {
-  auto self = Singletons::get<KVUtilsManager>();
+  auto self = KVUtilsManager::shared();
   {
     std::lock_guard lock(self->configMutex_);
     if (config.is_object()) {
@@ -100,13 +97,13 @@ void KVUtilsManager::setGlobalConfig(const Json& config) {
 }
 
 std::optional<Json> KVUtilsManager::globalConfig() {
-  auto self = Singletons::get<KVUtilsManager>();
+  auto self = KVUtilsManager::shared();
   std::lock_guard lock(self->configMutex_);
   return self->globalConfig_;
 }
 
 std::optional<Json> KVUtilsManager::configValueForKey(std::string_view key) {
-  auto self = Singletons::get<KVUtilsManager>();
+  auto self = KVUtilsManager::shared();
   std::lock_guard lock(self->configMutex_);
   if (!self->globalConfig_) return std::nullopt;
   const Json* found = KVJSONUtils::member(*self->globalConfig_, key);
@@ -115,7 +112,7 @@ std::optional<Json> KVUtilsManager::configValueForKey(std::string_view key) {
 }
 
 void KVUtilsManager::setConfigValue(const std::optional<Json>& value, const std::string& key) {
-  auto self = Singletons::get<KVUtilsManager>();
+  auto self = KVUtilsManager::shared();
   {
     // One change at a time, so that two callers never lose each other's key.
     std::lock_guard lock(self->configMutex_);

@@ -8,21 +8,20 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
+#include "platform/base/SharedInstance.h"
 #include "sdk/foundation/log/KVLogConfig.h"
 
 namespace orvane {
-
-namespace platform {
-class Singletons;
-}
 
 // The utilities start-up and a small diagnostics toolbox, as class operations: installs the
 // logger's and the network utilities' release settings, writes the SDK, device and app banner,
 // keeps a process-wide dictionary of free-form settings, formats sizes, durations and time
 // stamps, clears caches, and gathers diagnostics that can be exported as JSON or saved to a file.
 // Callable from any thread.
-class KVUtilsManager : public std::enable_shared_from_this<KVUtilsManager> {
+class KVUtilsManager : public std::enable_shared_from_this<KVUtilsManager>,
+                       private platform::SharedInstance<KVUtilsManager> {
  public:
+  explicit KVUtilsManager(Key) {}
   static constexpr const char* kTempDataKey = "KVTempData";
 
   // The facade's start-up: release log settings writing under Documents/KVLogs (the folder is not
@@ -70,9 +69,6 @@ class KVUtilsManager : public std::enable_shared_from_this<KVUtilsManager> {
   static bool saveDiagnosticInfoToFile(const std::string& path);  // saveDiagnosticInfoToFile:
 
  private:
-  friend class platform::Singletons;
-  KVUtilsManager() = default;
-
   static Json appInfo();
   static Json memoryInfo();
 
