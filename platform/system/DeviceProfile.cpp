@@ -118,6 +118,31 @@ void readInRange(const Json& json, const char* key, double low, double high, boo
   if ((lowIncluded ? *value >= low : *value > low) && *value <= high) field = *value;
 }
 
+void readInsets(const Json& json, const char* key, EdgeInsets& field) {
+  auto it = json.find(key);
+  if (it == json.end() || !it->is_object()) return;
+  readInRange(*it, "top", 0, kMaxScreenPoints, true, field.top);
+  readInRange(*it, "left", 0, kMaxScreenPoints, true, field.left);
+  readInRange(*it, "bottom", 0, kMaxScreenPoints, true, field.bottom);
+  readInRange(*it, "right", 0, kMaxScreenPoints, true, field.right);
+}
+
+Json insetsJson(const EdgeInsets& insets) {
+  return {{"top", insets.top},
+          {"left", insets.left},
+          {"bottom", insets.bottom},
+          {"right", insets.right}};
+}
+
+DeviceProfile baseProfile(const Json& json) {
+  auto it = json.find("profile");
+  if (it == json.end() || !it->is_string()) return {};
+  const auto& name = it->get_ref<const std::string&>();
+  if (equalsIgnoringCase(name, "shortPhone")) return DeviceProfile::shortPhone();
+  if (equalsIgnoringCase(name, "pad")) return DeviceProfile::pad();
+  return {};
+}
+
 std::optional<UUID> uuidMember(const Json& json, const char* key) {
   auto it = json.find(key);
   if (it == json.end() || !it->is_string()) return std::nullopt;
@@ -190,9 +215,40 @@ std::optional<UUID> DeviceProfile::resolvedVendorIdentifier() const {
   return vendorIdentifier ? *vendorIdentifier : installation().vendor();
 }
 
-DeviceProfile DeviceProfile::fromJson(const Json& json) {
+DeviceProfile DeviceProfile::phone() { return {}; }
+
+DeviceProfile DeviceProfile::shortPhone() {
   DeviceProfile profile;
-  if (!json.is_object()) return profile;
+  profile.modelIdentifier = "iPhone8,4";
+  profile.systemVersion = "15.8";
+  profile.screenWidth = 320;
+  profile.screenHeight = 568;
+  profile.screenScale = 2;
+  profile.screenNativeScale = 2;
+  // The status bar only; it hides in landscape.
+  profile.safeAreaInsetsPortrait = {20, 0, 0, 0};
+  profile.safeAreaInsetsLandscape = {};
+  return profile;
+}
+
+DeviceProfile DeviceProfile::pad() {
+  DeviceProfile profile;
+  profile.modelIdentifier = "iPad13,18";
+  profile.systemName = "iPadOS";
+  profile.name = "iPad";
+  profile.userInterfaceIdiom = UserInterfaceIdiom::Pad;
+  profile.screenWidth = 820;
+  profile.screenHeight = 1180;
+  profile.screenScale = 2;
+  profile.screenNativeScale = 2;
+  profile.safeAreaInsetsPortrait = {24, 0, 20, 0};
+  profile.safeAreaInsetsLandscape = {24, 0, 20, 0};
+  return profile;
+}
+
+DeviceProfile DeviceProfile::fromJson(const Json& json) {
+  if (!json.is_object()) return {};
+  DeviceProfile profile = baseProfile(json);
 
   readText(json, "modelIdentifier", profile.modelIdentifier);
   readText(json, "systemName", profile.systemName);
@@ -207,6 +263,8 @@ DeviceProfile DeviceProfile::fromJson(const Json& json) {
   readInRange(json, "screenScale", 0, kMaxScreenScale, false, profile.screenScale);
   readInRange(json, "screenNativeScale", 0, kMaxScreenScale, false, profile.screenNativeScale);
   readInRange(json, "screenBrightness", 0, 1, true, profile.screenBrightness);
+  readInsets(json, "safeAreaInsetsPortrait", profile.safeAreaInsetsPortrait);
+  readInsets(json, "safeAreaInsetsLandscape", profile.safeAreaInsetsLandscape);
 
   if (auto level = number(json, "batteryLevel");
       level && (*level == -1 || (*level >= 0 && *level <= 1))) {
@@ -246,6 +304,8 @@ Json DeviceProfile::toJson() const {
   json["screenScale"] = screenScale;
   json["screenNativeScale"] = screenNativeScale;
   json["screenBrightness"] = screenBrightness;
+  json["safeAreaInsetsPortrait"] = insetsJson(safeAreaInsetsPortrait);
+  json["safeAreaInsetsLandscape"] = insetsJson(safeAreaInsetsLandscape);
   json["batteryLevel"] = shortestDouble(batteryLevel);
   json["batteryState"] = nameOf(kBatteryStates, batteryState);
   if (advertisingIdentifier) json["advertisingIdentifier"] = advertisingIdentifier->UUIDString();
