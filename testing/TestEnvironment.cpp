@@ -9,11 +9,15 @@
 #include "platform/base/Singletons.h"
 #include "platform/dispatch/Diagnostics.h"
 #include "platform/dispatch/Scheduler.h"
+#include "platform/system/Application.h"
+#include "platform/system/AudioSession.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/Files.h"
+#include "platform/system/HapticsSandbox.h"
 #include "platform/system/Keychain.h"
 #include "platform/system/NetworkThread.h"
+#include "platform/system/Pasteboard.h"
 #include "platform/system/PathMonitor.h"
 #include "platform/system/RemoteNotifications.h"
 #include "platform/system/UserDefaults.h"
@@ -70,6 +74,10 @@ TestEnvironment::TestEnvironment()
   platform::UserNotificationCenter::Sandbox::reset();
   platform::RemoteNotifications::Sandbox::reset();
   platform::Device::Sandbox::reset();
+  platform::Application::Sandbox::reset();
+  platform::Pasteboard::Sandbox::reset();
+  platform::AudioSession::Sandbox::reset();
+  platform::HapticsSandbox::reset();
 }
 
 TestEnvironment::~TestEnvironment() {

@@ -225,6 +225,7 @@ DeviceProfile DeviceProfile::shortPhone() {
   profile.screenHeight = 568;
   profile.screenScale = 2;
   profile.screenNativeScale = 2;
+  profile.supportsHaptics = false;
   // The status bar only; it hides in landscape.
   profile.safeAreaInsetsPortrait = {20, 0, 0, 0};
   profile.safeAreaInsetsLandscape = {};
@@ -237,6 +238,7 @@ DeviceProfile DeviceProfile::pad() {
   profile.systemName = "iPadOS";
   profile.name = "iPad";
   profile.userInterfaceIdiom = UserInterfaceIdiom::Pad;
+  profile.supportsHaptics = false;
   profile.screenWidth = 820;
   profile.screenHeight = 1180;
   profile.screenScale = 2;
@@ -257,6 +259,7 @@ DeviceProfile DeviceProfile::fromJson(const Json& json) {
   readEnum(json, "userInterfaceIdiom", kIdioms, profile.userInterfaceIdiom);
   readEnum(json, "orientation", kOrientations, profile.orientation);
   readBool(json, "multitaskingSupported", profile.multitaskingSupported);
+  readBool(json, "supportsHaptics", profile.supportsHaptics);
 
   readInRange(json, "screenWidth", 0, kMaxScreenPoints, false, profile.screenWidth);
   readInRange(json, "screenHeight", 0, kMaxScreenPoints, false, profile.screenHeight);
@@ -299,6 +302,7 @@ Json DeviceProfile::toJson() const {
   json["userInterfaceIdiom"] = nameOf(kIdioms, userInterfaceIdiom);
   json["orientation"] = nameOf(kOrientations, orientation);
   json["multitaskingSupported"] = multitaskingSupported;
+  json["supportsHaptics"] = supportsHaptics;
   json["screenWidth"] = screenWidth;
   json["screenHeight"] = screenHeight;
   json["screenScale"] = screenScale;

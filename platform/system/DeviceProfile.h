@@ -45,6 +45,8 @@ struct DeviceProfile {
   UserInterfaceIdiom userInterfaceIdiom = UserInterfaceIdiom::Phone;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
   bool multitaskingSupported = true;
+  // Whether the hardware plays Core Haptics patterns.
+  bool supportsHaptics = true;
 
   // The main screen in portrait, in points.
   double screenWidth = 390;

@@ -53,7 +53,7 @@ TEST_F(DeviceProfileTest, ReadsEveryMemberAndWritesItBack) {
   Json json = Json::parse(R"({
     "modelIdentifier": "iPad13,4", "systemName": "iPadOS", "systemVersion": "16.1",
     "name": "Test iPad", "userInterfaceIdiom": "pad", "orientation": "landscapeRight",
-    "multitaskingSupported": false, "screenWidth": 834, "screenHeight": 1194,
+    "multitaskingSupported": false, "supportsHaptics": false, "screenWidth": 834, "screenHeight": 1194,
     "screenScale": 2, "screenNativeScale": 2.5, "screenBrightness": 0.25,
     "safeAreaInsetsPortrait": {"top": 24, "left": 0, "bottom": 20, "right": 0},
     "safeAreaInsetsLandscape": {"top": 24, "left": 1.5, "bottom": 20, "right": 1.5},
@@ -70,6 +70,7 @@ TEST_F(DeviceProfileTest, ReadsEveryMemberAndWritesItBack) {
   EXPECT_EQ(profile.userInterfaceIdiom, UserInterfaceIdiom::Pad);
   EXPECT_EQ(profile.orientation, DeviceOrientation::LandscapeRight);
   EXPECT_FALSE(profile.multitaskingSupported);
+  EXPECT_FALSE(profile.supportsHaptics);
   EXPECT_EQ(profile.screenWidth, 834);
   EXPECT_EQ(profile.screenHeight, 1194);
   EXPECT_EQ(profile.screenScale, 2);
@@ -134,6 +135,7 @@ TEST_F(DeviceProfileTest, WrongMembersKeepTheDefault) {
       {{"orientation", 7}},
       {{"orientation", -1}},
       {{"multitaskingSupported", 1}},
+      {{"supportsHaptics", "no"}},
       {{"screenWidth", "390"}},
       {{"screenWidth", 0}},
       {{"screenHeight", -844}},
