@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
+#include "platform/base/NamedClass.h"
 #include "platform/system/RemoteNotifications.h"
 #include "platform/system/SceneSession.h"
 #include "platform/system/URL.h"
@@ -87,5 +88,8 @@ class ApplicationDelegate : public RemoteNotificationRegistrationObserver {
     return std::nullopt;
   }  // application:configurationForConnectingSceneSession:options:
 };
+
+// The application delegate's class, found by name and made with +new.
+using ApplicationDelegateClass = NamedClass<ApplicationDelegate>;
 
 }  // namespace orvane::platform

@@ -2,17 +2,9 @@
 
 #include <utility>
 
-#include "platform/base/Singletons.h"
+#include "platform/ui/UIRunState.h"
 
 namespace orvane::platform::ui {
-
-namespace {
-
-struct TransitionRecord {
-  std::vector<Transition> transitions;
-};
-
-}  // namespace
 
 std::string_view transitionKindName(Transition::Kind kind) {
   switch (kind) {
@@ -29,16 +21,16 @@ std::string_view transitionKindName(Transition::Kind kind) {
 }
 
 void TransitionLog::record(Transition transition) {
-  Singletons::get<TransitionRecord>()->transitions.push_back(std::move(transition));
+  detail::runState()->transitions.push_back(std::move(transition));
 }
 
 std::vector<Transition> TransitionLog::transitions() {
-  auto record = Singletons::existing<TransitionRecord>();
-  return record ? record->transitions : std::vector<Transition>{};
+  auto state = detail::existingRunState();
+  return state ? state->transitions : std::vector<Transition>{};
 }
 
 void TransitionLog::clear() {
-  if (auto record = Singletons::existing<TransitionRecord>()) record->transitions.clear();
+  if (auto state = detail::existingRunState()) state->transitions.clear();
 }
 
 }  // namespace orvane::platform::ui
