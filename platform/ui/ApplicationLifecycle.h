@@ -28,7 +28,7 @@ class ApplicationLifecycle {
   struct Launch {
     std::optional<std::string> principalClassName;  // none or "UIApplication"
     std::string delegateClassName;
-    Json launchOptions = Json::object();
+    Json launchOptions = Json::object();  // anything but an object counts as an empty one
     SceneConnectionOptions connectionOptions;
   };
 

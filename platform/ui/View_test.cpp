@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UITestSupport.h"
 #include "platform/ui/ViewTree.h"
@@ -153,6 +155,33 @@ TEST_F(ViewTest, LooksAreRecordedAndTheCentreMovesTheFrame) {
   view->addSubview(child);
   EXPECT_EQ(view->viewWithTag(7), child);
   EXPECT_EQ(view->viewWithTag(8), nullptr);
+}
+
+TEST_F(ViewTest, ImagesAndSpinnersHaveTheirOwnSizes) {
+  auto image = std::make_shared<ImageView>(Image{"close", {30, 30}, 3});
+  EXPECT_EQ(image->frame(), (Rect{{0, 0}, {30, 30}}));
+  EXPECT_FALSE(image->isUserInteractionEnabled());
+  image->setImage(Image{"banner", {320, 50}});
+  image->sizeToFit();
+  EXPECT_EQ(image->frame().size, (Size{320, 50}));
+  image->setImage(std::nullopt);
+  EXPECT_EQ(image->sizeThatFits({100, 100}), Size{});
+  EXPECT_EQ(image->className(), "UIImageView");
+
+  auto large = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::WhiteLarge);
+  auto medium = std::make_shared<ActivityIndicatorView>();
+  EXPECT_EQ(large->frame().size, (Size{37, 37}));
+  EXPECT_EQ(medium->sizeThatFits({}), (Size{20, 20}));
+  EXPECT_TRUE(large->isHidden()) << "hidden while stopped";
+  large->startAnimating();
+  EXPECT_TRUE(large->isAnimating());
+  EXPECT_FALSE(large->isHidden());
+  large->stopAnimating();
+  EXPECT_TRUE(large->isHidden());
+  large->setHidesWhenStopped(false);
+  EXPECT_FALSE(large->isHidden());
+  large->setColor(Color::white());
+  EXPECT_EQ(large->color(), Color::white());
 }
 
 TEST_F(ViewTest, AnimationsSetValuesAtOnceAndCompleteOnTheClock) {

@@ -54,8 +54,8 @@ class WindowScene : public std::enable_shared_from_this<WindowScene> {
     delegate_ = std::move(delegate);
   }
 
-  // Its windows that live and have been shown (or given this scene), in that order; hidden ones
-  // included.
+  // Its windows that live and have been shown or given this scene with setWindowScene, in that
+  // order; hidden ones included.
   std::vector<std::shared_ptr<Window>> windows() const;
   // The one of its windows made key last, while it is visible.
   std::shared_ptr<Window> keyWindow() const;
