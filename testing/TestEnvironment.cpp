@@ -11,8 +11,10 @@
 #include "platform/dispatch/Scheduler.h"
 #include "platform/system/Device.h"
 #include "platform/system/Files.h"
+#include "platform/system/HapticsSandbox.h"
 #include "platform/system/Keychain.h"
 #include "platform/system/NetworkThread.h"
+#include "platform/system/Pasteboard.h"
 #include "platform/system/PathMonitor.h"
 #include "platform/system/UserDefaults.h"
 

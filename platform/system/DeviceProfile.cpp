@@ -109,6 +109,31 @@ void readInRange(const Json& json, const char* key, double low, double high, boo
   if ((lowIncluded ? *value >= low : *value > low) && *value <= high) field = *value;
 }
 
+void readInsets(const Json& json, const char* key, EdgeInsets& field) {
+  auto it = json.find(key);
+  if (it == json.end() || !it->is_object()) return;
+  readInRange(*it, "top", 0, kMaxScreenPoints, true, field.top);
+  readInRange(*it, "left", 0, kMaxScreenPoints, true, field.left);
+  readInRange(*it, "bottom", 0, kMaxScreenPoints, true, field.bottom);
+  readInRange(*it, "right", 0, kMaxScreenPoints, true, field.right);
+}
+
+Json insetsJson(const EdgeInsets& insets) {
+  return {{"top", insets.top},
+          {"left", insets.left},
+          {"bottom", insets.bottom},
+          {"right", insets.right}};
+}
+
+DeviceProfile baseProfile(const Json& json) {
+  auto it = json.find("profile");
+  if (it == json.end() || !it->is_string()) return {};
+  const auto& name = it->get_ref<const std::string&>();
+  if (equalsIgnoringCase(name, "shortPhone")) return DeviceProfile::shortPhone();
+  if (equalsIgnoringCase(name, "pad")) return DeviceProfile::pad();
+  return {};
+}
+
 std::optional<UUID> uuidMember(const Json& json, const char* key) {
   const std::string* text = jsonStringMember(json, key);
   return text ? UUID::fromString(*text) : std::nullopt;
@@ -178,9 +203,42 @@ std::optional<UUID> DeviceProfile::resolvedVendorIdentifier() const {
   return vendorIdentifier ? *vendorIdentifier : installation().vendor();
 }
 
-DeviceProfile DeviceProfile::fromJson(const Json& json) {
+DeviceProfile DeviceProfile::phone() { return {}; }
+
+DeviceProfile DeviceProfile::shortPhone() {
   DeviceProfile profile;
-  if (!json.is_object()) return profile;
+  profile.modelIdentifier = "iPhone8,4";
+  profile.systemVersion = "15.8";
+  profile.screenWidth = 320;
+  profile.screenHeight = 568;
+  profile.screenScale = 2;
+  profile.screenNativeScale = 2;
+  profile.supportsHaptics = false;
+  // The status bar only; it hides in landscape.
+  profile.safeAreaInsetsPortrait = {20, 0, 0, 0};
+  profile.safeAreaInsetsLandscape = {};
+  return profile;
+}
+
+DeviceProfile DeviceProfile::pad() {
+  DeviceProfile profile;
+  profile.modelIdentifier = "iPad13,18";
+  profile.systemName = "iPadOS";
+  profile.name = "iPad";
+  profile.userInterfaceIdiom = UserInterfaceIdiom::Pad;
+  profile.supportsHaptics = false;
+  profile.screenWidth = 820;
+  profile.screenHeight = 1180;
+  profile.screenScale = 2;
+  profile.screenNativeScale = 2;
+  profile.safeAreaInsetsPortrait = {24, 0, 20, 0};
+  profile.safeAreaInsetsLandscape = {24, 0, 20, 0};
+  return profile;
+}
+
+DeviceProfile DeviceProfile::fromJson(const Json& json) {
+  if (!json.is_object()) return {};
+  DeviceProfile profile = baseProfile(json);
 
   readText(json, "modelIdentifier", profile.modelIdentifier);
   readText(json, "systemName", profile.systemName);
@@ -189,12 +247,15 @@ DeviceProfile DeviceProfile::fromJson(const Json& json) {
   readEnum(json, "userInterfaceIdiom", kIdioms, profile.userInterfaceIdiom);
   readEnum(json, "orientation", kOrientations, profile.orientation);
   readBool(json, "multitaskingSupported", profile.multitaskingSupported);
+  readBool(json, "supportsHaptics", profile.supportsHaptics);
 
   readInRange(json, "screenWidth", 0, kMaxScreenPoints, false, profile.screenWidth);
   readInRange(json, "screenHeight", 0, kMaxScreenPoints, false, profile.screenHeight);
   readInRange(json, "screenScale", 0, kMaxScreenScale, false, profile.screenScale);
   readInRange(json, "screenNativeScale", 0, kMaxScreenScale, false, profile.screenNativeScale);
   readInRange(json, "screenBrightness", 0, 1, true, profile.screenBrightness);
+  readInsets(json, "safeAreaInsetsPortrait", profile.safeAreaInsetsPortrait);
+  readInsets(json, "safeAreaInsetsLandscape", profile.safeAreaInsetsLandscape);
 
   if (auto level = number(json, "batteryLevel");
       level && (*level == -1 || (*level >= 0 && *level <= 1))) {
@@ -230,11 +291,14 @@ Json DeviceProfile::toJson() const {
   json["userInterfaceIdiom"] = nameOf(kIdioms, userInterfaceIdiom);
   json["orientation"] = nameOf(kOrientations, orientation);
   json["multitaskingSupported"] = multitaskingSupported;
+  json["supportsHaptics"] = supportsHaptics;
   json["screenWidth"] = screenWidth;
   json["screenHeight"] = screenHeight;
   json["screenScale"] = screenScale;
   json["screenNativeScale"] = screenNativeScale;
   json["screenBrightness"] = screenBrightness;
+  json["safeAreaInsetsPortrait"] = insetsJson(safeAreaInsetsPortrait);
+  json["safeAreaInsetsLandscape"] = insetsJson(safeAreaInsetsLandscape);
   json["batteryLevel"] = shortestDouble(batteryLevel);
   json["batteryState"] = nameOf(kBatteryStates, batteryState);
   if (advertisingIdentifier) json["advertisingIdentifier"] = advertisingIdentifier->UUIDString();

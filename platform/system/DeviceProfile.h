@@ -5,6 +5,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/UUID.h"
+#include "platform/system/Geometry.h"
 
 namespace orvane::platform {
 
@@ -30,9 +31,9 @@ enum class TrackingAuthorizationStatus : int {
   Authorized = 3,
 };
 
-// What a phone is: the facts Linux cannot tell (model, system, screen, battery, identifiers,
-// tracking permission). The default is an iPhone 14 on iOS 17.5 that has not yet been asked for
-// tracking permission.
+// What a phone is: the facts Linux cannot tell (model, system, screen, safe area, battery,
+// identifiers, tracking permission). The default is an iPhone 14 on iOS 17.5 that has not yet been
+// asked for tracking permission; shortPhone() and pad() are the other shapes layout code meets.
 //
 // Identifiers left unset are this installation's own: random UUIDs made on first use and kept in
 // the data folder, so they survive a restart and are renewed by a reinstall.
@@ -44,6 +45,8 @@ struct DeviceProfile {
   UserInterfaceIdiom userInterfaceIdiom = UserInterfaceIdiom::Phone;
   DeviceOrientation orientation = DeviceOrientation::Portrait;
   bool multitaskingSupported = true;
+  // Whether the hardware plays Core Haptics patterns.
+  bool supportsHaptics = true;
 
   // The main screen in portrait, in points.
   double screenWidth = 390;
@@ -51,6 +54,10 @@ struct DeviceProfile {
   double screenScale = 3;
   double screenNativeScale = 3;
   double screenBrightness = 0.5;
+  // What the interface keeps clear of (status bar, sensor housing, home indicator), in points,
+  // held upright and held sideways.
+  EdgeInsets safeAreaInsetsPortrait{47, 0, 34, 0};
+  EdgeInsets safeAreaInsetsLandscape{0, 47, 21, 47};
 
   float batteryLevel = 0.8f;  // 0-1, or -1 when the phone cannot tell
   BatteryState batteryState = BatteryState::Unplugged;
@@ -65,14 +72,24 @@ struct DeviceProfile {
   // iOS 14.
   std::optional<bool> advertisingTrackingEnabled;
 
+  // The default: an iPhone 14 (390 x 844 points).
+  static DeviceProfile phone();
+  // A phone shorter than 667 points: an iPhone SE of the first generation (320 x 568) on iOS 15.8.
+  static DeviceProfile shortPhone();
+  // An iPad of the tenth generation (820 x 1180 points) on iPadOS 17.5.
+  static DeviceProfile pad();
+
   // The identifiers the phone shows (before the tracking permission is applied).
   UUID resolvedAdvertisingIdentifier() const;
   std::optional<UUID> resolvedVendorIdentifier() const;
 
   // The members are the field names; enumerations are written by name ("phone", "portrait",
-  // "charging", "authorized") and read by name or number. Leniently: a member that is missing, of
-  // the wrong type or out of range keeps the default's value. "vendorIdentifier": null says the
-  // vendor identifier is missing. Reads the application bundle's sandbox.json member "device".
+  // "charging", "authorized") and read by name or number; safe-area insets are objects with
+  // "top", "left", "bottom" and "right". "profile" ("phone", "shortPhone", "pad") names the
+  // profile the other members change; it is read, not written. Leniently: a member that is
+  // missing, of the wrong type or out of range keeps that profile's value. "vendorIdentifier": null
+  // says the vendor identifier is missing. Reads the application bundle's sandbox.json member
+  // "device".
   static DeviceProfile fromJson(const Json& json);
   Json toJson() const;
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/Description.h"
 #include "platform/system/Device.h"
+#include "platform/system/Screen.h"
 #include "testing/TestEnvironment.h"
 
 namespace orvane::platform {
@@ -52,8 +53,10 @@ TEST_F(DeviceProfileTest, ReadsEveryMemberAndWritesItBack) {
   Json json = Json::parse(R"({
     "modelIdentifier": "iPad13,4", "systemName": "iPadOS", "systemVersion": "16.1",
     "name": "Test iPad", "userInterfaceIdiom": "pad", "orientation": "landscapeRight",
-    "multitaskingSupported": false, "screenWidth": 834, "screenHeight": 1194,
+    "multitaskingSupported": false, "supportsHaptics": false, "screenWidth": 834, "screenHeight": 1194,
     "screenScale": 2, "screenNativeScale": 2.5, "screenBrightness": 0.25,
+    "safeAreaInsetsPortrait": {"top": 24, "left": 0, "bottom": 20, "right": 0},
+    "safeAreaInsetsLandscape": {"top": 24, "left": 1.5, "bottom": 20, "right": 1.5},
     "batteryLevel": 0.35, "batteryState": "charging",
     "advertisingIdentifier": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f",
     "vendorIdentifier": "11111111-2222-4333-8444-555555555555",
@@ -67,11 +70,14 @@ TEST_F(DeviceProfileTest, ReadsEveryMemberAndWritesItBack) {
   EXPECT_EQ(profile.userInterfaceIdiom, UserInterfaceIdiom::Pad);
   EXPECT_EQ(profile.orientation, DeviceOrientation::LandscapeRight);
   EXPECT_FALSE(profile.multitaskingSupported);
+  EXPECT_FALSE(profile.supportsHaptics);
   EXPECT_EQ(profile.screenWidth, 834);
   EXPECT_EQ(profile.screenHeight, 1194);
   EXPECT_EQ(profile.screenScale, 2);
   EXPECT_EQ(profile.screenNativeScale, 2.5);
   EXPECT_EQ(profile.screenBrightness, 0.25);
+  EXPECT_EQ(profile.safeAreaInsetsPortrait, (EdgeInsets{24, 0, 20, 0}));
+  EXPECT_EQ(profile.safeAreaInsetsLandscape, (EdgeInsets{24, 1.5, 20, 1.5}));
   EXPECT_EQ(profile.batteryLevel, 0.35f);
   EXPECT_EQ(profile.batteryState, BatteryState::Charging);
   EXPECT_EQ(profile.resolvedAdvertisingIdentifier().UUIDString(),
@@ -129,6 +135,7 @@ TEST_F(DeviceProfileTest, WrongMembersKeepTheDefault) {
       {{"orientation", 7}},
       {{"orientation", -1}},
       {{"multitaskingSupported", 1}},
+      {{"supportsHaptics", "no"}},
       {{"screenWidth", "390"}},
       {{"screenWidth", 0}},
       {{"screenHeight", -844}},
@@ -144,6 +151,11 @@ TEST_F(DeviceProfileTest, WrongMembersKeepTheDefault) {
       {{"trackingStatus", 4}},
       {{"trackingStatus", 18446744073709551615u}},
       {{"advertisingTrackingEnabled", "yes"}},
+      {{"safeAreaInsetsPortrait", 47}},
+      {{"safeAreaInsetsPortrait", {{"top", -1}}}},
+      {{"safeAreaInsetsLandscape", {{"left", "47"}, {"bottom", 1e9}}}},
+      {{"profile", "watch"}},
+      {{"profile", 2}},
       Json::array({1, 2}),
       Json("device"),
       Json(nullptr),
@@ -163,6 +175,52 @@ TEST_F(DeviceProfileTest, NullVendorIdentifierMeansTheDeviceHasNone) {
   ASSERT_TRUE(json.contains("vendorIdentifier"));
   EXPECT_TRUE(json["vendorIdentifier"].is_null());
   EXPECT_EQ(DeviceProfile::fromJson(json), profile);
+}
+
+TEST_F(DeviceProfileTest, NamedProfilesAreReadAsTheBaseOfTheOtherMembers) {
+  auto shortPhone = DeviceProfile::shortPhone();
+  EXPECT_LT(shortPhone.screenHeight, 667);
+  EXPECT_EQ(shortPhone.userInterfaceIdiom, UserInterfaceIdiom::Phone);
+  auto pad = DeviceProfile::pad();
+  EXPECT_EQ(pad.userInterfaceIdiom, UserInterfaceIdiom::Pad);
+  EXPECT_EQ(DeviceProfile::phone(), DeviceProfile{});
+
+  auto read = DeviceProfile::fromJson({{"profile", "PAD"}, {"systemVersion", "16.4"}});
+  pad.systemVersion = "16.4";
+  EXPECT_EQ(read, pad);
+  EXPECT_EQ(DeviceProfile::fromJson({{"profile", "shortPhone"}}), shortPhone);
+  // The name is not written: the members say everything.
+  EXPECT_FALSE(pad.toJson().contains("profile"));
+  EXPECT_EQ(DeviceProfile::fromJson(pad.toJson()), pad);
+
+  // One member of the insets keeps the others.
+  auto insets = DeviceProfile::fromJson({{"safeAreaInsetsPortrait", {{"bottom", 0}}}});
+  EXPECT_EQ(insets.safeAreaInsetsPortrait, (EdgeInsets{47, 0, 0, 0}));
+}
+
+TEST_F(DeviceProfileTest, TheScreensSafeAreaFollowsTheOrientation) {
+  struct Case {
+    DeviceProfile profile;
+    DeviceOrientation orientation;
+    EdgeInsets expected;
+  };
+  const std::vector<Case> cases = {
+      {DeviceProfile::phone(), DeviceOrientation::Portrait, {47, 0, 34, 0}},
+      {DeviceProfile::phone(), DeviceOrientation::PortraitUpsideDown, {34, 0, 47, 0}},
+      {DeviceProfile::phone(), DeviceOrientation::LandscapeLeft, {0, 47, 21, 47}},
+      {DeviceProfile::phone(), DeviceOrientation::LandscapeRight, {0, 47, 21, 47}},
+      {DeviceProfile::phone(), DeviceOrientation::FaceUp, {47, 0, 34, 0}},
+      {DeviceProfile::shortPhone(), DeviceOrientation::Portrait, {20, 0, 0, 0}},
+      {DeviceProfile::shortPhone(), DeviceOrientation::LandscapeLeft, {0, 0, 0, 0}},
+      {DeviceProfile::pad(), DeviceOrientation::Portrait, {24, 0, 20, 0}},
+      {DeviceProfile::pad(), DeviceOrientation::LandscapeRight, {24, 0, 20, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile.modelIdentifier + " " + std::to_string(static_cast<int>(c.orientation)));
+    Device::Sandbox::setProfile(c.profile);
+    Device::Sandbox::setOrientation(c.orientation);
+    EXPECT_EQ(Screen::mainScreen().safeAreaInsets(), c.expected);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/system/Device.h"
 
@@ -29,6 +30,16 @@ Rect Screen::nativeBounds() const {
   return {{},
           {profile.screenWidth * profile.screenNativeScale,
            profile.screenHeight * profile.screenNativeScale}};
+}
+
+EdgeInsets Screen::safeAreaInsets() const {
+  DeviceProfile profile = Device::Sandbox::profile();
+  if (isLandscape(profile.orientation)) return profile.safeAreaInsetsLandscape;
+  EdgeInsets insets = profile.safeAreaInsetsPortrait;
+  if (profile.orientation == DeviceOrientation::PortraitUpsideDown) {
+    std::swap(insets.top, insets.bottom);
+  }
+  return insets;
 }
 
 double Screen::scale() const { return Device::Sandbox::profile().screenScale; }

@@ -15,6 +15,10 @@ class Screen : public SharedInstance<Screen> {
   Rect bounds() const;
   // In pixels, always portrait, as the panel is built.
   Rect nativeBounds() const;
+  // What the interface keeps clear of, following the interface like bounds(): the profile's
+  // landscape insets while held sideways, its portrait insets otherwise (upside down, top and
+  // bottom change places).
+  EdgeInsets safeAreaInsets() const;
   double scale() const;
   double nativeScale() const;
 

@@ -8,6 +8,7 @@
 #include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/system/Application.h"
 #include "platform/system/Device.h"
 
 namespace orvane::platform {
@@ -106,7 +107,9 @@ void TrackingAuthorization::requestTrackingAuthorization(Completion completion) 
   }
 
   TrackingAuthorizationStatus status = trackingAuthorizationStatus();
-  if (status != TrackingAuthorizationStatus::NotDetermined ||
+  const bool active =
+      Application::sharedApplication().applicationState() == ApplicationState::Active;
+  if (status != TrackingAuthorizationStatus::NotDetermined || !active ||
       answer == TrackingAuthorizationStatus::NotDetermined) {
     std::vector<Completion> one;
     one.push_back(std::move(completion));

@@ -11,7 +11,8 @@ namespace orvane::platform {
 
 // The application's permission to track (ATTrackingManager). The status is the phone's (the
 // device profile's); asking for it shows the system prompt once while it is not determined, and
-// the player's answer becomes the status. Safe to call from any thread.
+// the player's answer becomes the status. The system does not prompt while the application is not
+// active: the request then completes with the status as it is. Safe to call from any thread.
 class TrackingAuthorization {
  public:
   using Completion = std::function<void(TrackingAuthorizationStatus status)>;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/AdvertisingIdentifierManager.h"
+#include "platform/system/Application.h"
 #include "platform/system/Device.h"
 #include "testing/TestEnvironment.h"
 
@@ -90,12 +92,27 @@ TEST_F(TrackingAuthorizationTest, ADeterminedStatusIsAnsweredWithoutAPrompt) {
 }
 
 TEST_F(TrackingAuthorizationTest, AnInactiveApplicationGetsNotDeterminedWithoutAPrompt) {
-  TrackingAuthorization::Sandbox::setAnswer(Status::NotDetermined);
-  request();
-  EXPECT_FALSE(TrackingAuthorization::Sandbox::isPromptShowing());
-  EXPECT_TRUE(env.runUntilIdle());
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].status, Status::NotDetermined);
+  struct Case {
+    const char* name;
+    std::optional<Status> answer;
+    ApplicationState state;
+  };
+  const std::vector<Case> cases = {
+      {"the system declines", Status::NotDetermined, ApplicationState::Active},
+      {"inactive", Status::Authorized, ApplicationState::Inactive},
+      {"in the background", Status::Authorized, ApplicationState::Background},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.clear();
+    TrackingAuthorization::Sandbox::setAnswer(c.answer);
+    Application::Sandbox::setApplicationState(c.state);
+    request();
+    EXPECT_FALSE(TrackingAuthorization::Sandbox::isPromptShowing());
+    EXPECT_TRUE(env.runUntilIdle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status, Status::NotDetermined);
+  }
   EXPECT_EQ(TrackingAuthorization::Sandbox::promptCount(), 0u);
 }
 

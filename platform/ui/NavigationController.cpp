@@ -78,14 +78,7 @@ void NavigationController::loadView() {
 
 // Only the top controller's view is in the container.
 void NavigationController::showTop(const std::shared_ptr<ViewController>& former) {
-  auto container = viewIfLoaded();
-  if (!container) return;
-  if (former && former->viewIfLoaded()) former->viewIfLoaded()->removeFromSuperview();
-  if (auto top = topViewController()) {
-    auto view = top->view();
-    view->setFrame(container->bounds());
-    container->addSubview(view);
-  }
+  showChildView(former, topViewController());
 }
 
 }  // namespace orvane::platform::ui

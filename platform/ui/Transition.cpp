@@ -2,17 +2,9 @@
 
 #include <utility>
 
-#include "platform/base/SharedInstance.h"
+#include "platform/ui/UIRunState.h"
 
 namespace orvane::platform::ui {
-
-namespace {
-
-struct TransitionRecord : SharedInstance<TransitionRecord> {
-  std::vector<Transition> transitions;
-};
-
-}  // namespace
 
 std::string_view transitionKindName(Transition::Kind kind) {
   switch (kind) {
@@ -29,16 +21,16 @@ std::string_view transitionKindName(Transition::Kind kind) {
 }
 
 void TransitionLog::record(Transition transition) {
-  TransitionRecord::shared()->transitions.push_back(std::move(transition));
+  detail::runState()->transitions.push_back(std::move(transition));
 }
 
 std::vector<Transition> TransitionLog::transitions() {
-  auto record = TransitionRecord::existing();
-  return record ? record->transitions : std::vector<Transition>{};
+  auto state = detail::existingRunState();
+  return state ? state->transitions : std::vector<Transition>{};
 }
 
 void TransitionLog::clear() {
-  if (auto record = TransitionRecord::existing()) record->transitions.clear();
+  if (auto state = detail::existingRunState()) state->transitions.clear();
 }
 
 }  // namespace orvane::platform::ui

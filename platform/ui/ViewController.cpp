@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/system/Device.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/Window.h"
 
@@ -39,6 +41,16 @@ void ViewController::setView(std::shared_ptr<View> view) {
   view_ = std::move(view);
 }
 
+void ViewController::showChildView(const std::shared_ptr<ViewController>& former,
+                                   const std::shared_ptr<ViewController>& shown) {
+  if (!view_) return;
+  if (former && former->view_) former->view_->removeFromSuperview();
+  if (!shown) return;
+  auto view = shown->view();
+  view->setFrame(view_->bounds());
+  view_->addSubview(view);
+}
+
 void ViewController::loadView() { view_ = std::make_shared<View>(Screen::mainScreen().bounds()); }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
@@ -48,6 +60,37 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     }
   }
   return nullptr;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+  for (auto parent = parentViewController(); parent; parent = parent->parentViewController()) {
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(parent)) return tabs;
+  }
+  return nullptr;
+}
+
+bool ViewController::isSheet() const {
+  return modalPresentationStyle_ == ModalPresentationStyle::Automatic ||
+         modalPresentationStyle_ == ModalPresentationStyle::PageSheet ||
+         modalPresentationStyle_ == ModalPresentationStyle::FormSheet;
+}
+
+std::shared_ptr<SheetPresentationController> ViewController::sheetPresentationController() {
+  if (!isSheet()) return nullptr;
+  if (!sheet_) sheet_ = std::make_shared<SheetPresentationController>();
+  return sheet_;
+}
+
+Rect ViewController::presentedFrame(const Window& window) {
+  if (!isSheet()) return window.bounds();
+  return sheetPresentationController()->frameInContainer(window.bounds(),
+                                                         window.safeAreaInsets().top);
+}
+
+unsigned ViewController::supportedInterfaceOrientations() const {
+  return Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad
+             ? orientation::kAll
+             : orientation::kAllButUpsideDown;
 }
 
 std::shared_ptr<ViewController> ViewController::rootAncestor() {
@@ -93,7 +136,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> viewC
   presenter->presented_ = viewController;
   viewController->presenting_ = presenter;
   auto view = viewController->view();
-  view->setFrame(window->bounds());
+  view->setFrame(viewController->presentedFrame(*window));
   window->addSubview(view);
   TransitionLog::record({Transition::Kind::Present, presenter->className(), name, animated});
 

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dispatch/Queue.h"
 #include "platform/system/Device.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewTree.h"
 #include "platform/ui/Window.h"
 #include "testing/support/UITestSupport.h"
 
@@ -123,6 +130,143 @@ TEST_F(ViewTest, AViewKnowsItsWindow) {
   EXPECT_EQ(window->window(), window);
   label->removeFromSuperview();
   EXPECT_EQ(label->window(), nullptr);
+}
+
+TEST_F(ViewTest, LooksAreRecordedAndTheCentreMovesTheFrame) {
+  auto view = std::make_shared<View>(Rect{{0, 0}, {56, 56}});
+  view->setCenter({100, 200});
+  EXPECT_EQ(view->frame(), (Rect{{72, 172}, {56, 56}}));
+  EXPECT_EQ(view->center(), (Point{100, 200}));
+
+  view->setAlpha(1.5);
+  EXPECT_EQ(view->alpha(), 1);
+  view->setAlpha(-1);
+  EXPECT_EQ(view->alpha(), 0);
+  view->setAlpha(std::nan(""));
+  EXPECT_EQ(view->alpha(), 0) << "not a number is ignored";
+
+  view->setBackgroundColor(Color{0.38, 0.22, 0.73, 0.95});
+  view->setCornerRadius(28);
+  view->setClipsToBounds(true);
+  view->setShadow({Color::black().withAlphaComponent(0.35), 0.6, {0, 3}, 6});
+  view->setTransform(Transform::scale(0.8, 0.8));
+  view->setAutoresizingMask(autoresizing::kFlexibleWidth | autoresizing::kFlexibleHeight);
+  view->setAccessibilityLabel("实时日志悬浮按钮");
+  EXPECT_EQ(view->backgroundColor(), (Color{0.38, 0.22, 0.73, 0.95}));
+  EXPECT_EQ(view->cornerRadius(), 28);
+  EXPECT_TRUE(view->clipsToBounds());
+  EXPECT_EQ(view->shadow().radius, 6);
+  EXPECT_EQ(view->shadow().opacity, 0.6);
+  EXPECT_EQ(view->transform(), Transform::scale(0.8, 0.8));
+  EXPECT_FALSE(view->transform().isIdentity());
+  EXPECT_EQ(view->autoresizingMask(), 18u);
+  EXPECT_EQ(view->accessibilityLabel(), "实时日志悬浮按钮");
+  EXPECT_EQ(Color::rgb(22, 93, 255), (Color{22 / 255.0, 93 / 255.0, 1, 1}));
+  EXPECT_EQ(Shadow{}.opacity, 0) << "no shadow unless asked";
+
+  auto child = std::make_shared<View>();
+  child->setTag(7);
+  view->addSubview(child);
+  EXPECT_EQ(view->viewWithTag(7), child);
+  EXPECT_EQ(view->viewWithTag(8), nullptr);
+}
+
+TEST_F(ViewTest, ImagesAndSpinnersHaveTheirOwnSizes) {
+  auto image = std::make_shared<ImageView>(Image{"close", {30, 30}, 3});
+  EXPECT_EQ(image->frame(), (Rect{{0, 0}, {30, 30}}));
+  EXPECT_FALSE(image->isUserInteractionEnabled());
+  image->setImage(Image{"banner", {320, 50}});
+  image->sizeToFit();
+  EXPECT_EQ(image->frame().size, (Size{320, 50}));
+  image->setImage(std::nullopt);
+  EXPECT_EQ(image->sizeThatFits({100, 100}), Size{});
+  EXPECT_EQ(image->className(), "UIImageView");
+
+  auto large = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::WhiteLarge);
+  auto medium = std::make_shared<ActivityIndicatorView>();
+  EXPECT_EQ(large->frame().size, (Size{37, 37}));
+  EXPECT_EQ(medium->sizeThatFits({}), (Size{20, 20}));
+  EXPECT_TRUE(large->isHidden()) << "hidden while stopped";
+  large->startAnimating();
+  EXPECT_TRUE(large->isAnimating());
+  EXPECT_FALSE(large->isHidden());
+  large->stopAnimating();
+  EXPECT_TRUE(large->isHidden());
+  large->setHidesWhenStopped(false);
+  EXPECT_FALSE(large->isHidden());
+  large->setColor(Color::white());
+  EXPECT_EQ(large->color(), Color::white());
+}
+
+TEST_F(ViewTest, AnimationsSetValuesAtOnceAndCompleteOnTheClock) {
+  using namespace std::chrono_literals;
+  auto view = std::make_shared<View>();
+  std::vector<std::string> done;
+
+  View::animateWithDuration(
+      0.2, [&] { view->setAlpha(0); },
+      [&](bool finished) { done.push_back(finished ? "fade" : "?"); });
+  EXPECT_EQ(view->alpha(), 0) << "the value is set when the call returns";
+  View::animateWithDuration(
+      0.25, 0, 0.8, 1, View::kAnimationOptionCurveEaseOut, [&] { view->setAlpha(1); },
+      [&](bool) { done.push_back("spring"); });
+  View::animateWithDuration(0.25, 0.5, 0, {}, [&](bool) { done.push_back("delayed"); });
+  View::animateWithDuration(0, {}, [&](bool) { done.push_back("at once"); });
+  View::animateWithDuration(-1, {});
+  EXPECT_TRUE(done.empty()) << "completions never run inside the call";
+
+  env.runUntilIdle();
+  EXPECT_EQ(done, (std::vector<std::string>{"at once"}));
+  env.advance(199ms);
+  EXPECT_EQ(done.size(), 1u);
+  env.advance(1ms);
+  EXPECT_EQ(done.back(), "fade");
+  env.advance(50ms);
+  EXPECT_EQ(done.back(), "spring");
+  env.advance(499ms);
+  EXPECT_EQ(done.size(), 3u);
+  env.advance(1ms);
+  EXPECT_EQ(done.back(), "delayed");
+
+  EXPECT_EQ(AnimationLog::animations(),
+            (std::vector<Animation>{{0.2, 0, 0, std::nullopt, std::nullopt},
+                                    {0.25, 0, View::kAnimationOptionCurveEaseOut, 0.8, 1},
+                                    {0.25, 0.5, 0, std::nullopt, std::nullopt},
+                                    {0, 0, 0, std::nullopt, std::nullopt},
+                                    {-1, 0, 0, std::nullopt, std::nullopt}}));
+  AnimationLog::clear();
+  EXPECT_TRUE(AnimationLog::animations().empty());
+}
+
+TEST_F(ViewTest, TheTreeDumpsOneLinePerView) {
+  auto root = std::make_shared<View>(Rect{{0, 0}, {390, 844}});
+  auto card = std::make_shared<View>(Rect{{35, 322}, {320, 200.5}});
+  auto title = std::make_shared<Label>(Rect{{24, 32}, {272, 24}});
+  title->setText("Login Notice");
+  auto hidden = std::make_shared<View>(Rect{{0, 0}, {1, 1}});
+  hidden->setHidden(true);
+  hidden->setAlpha(0.5);
+  hidden->setAccessibilityIdentifier("spinner");
+  root->addSubview(card);
+  card->addSubview(title);
+  card->addSubview(hidden);
+  EXPECT_EQ(ViewTree::dump(*root),
+            "UIView (0,0,390,844)\n"
+            "  UIView (35,322,320,200.5)\n"
+            "    UILabel (24,32,272,24) \"Login Notice\"\n"
+            "    UIView (0,0,1,1) hidden alpha=0.5 #spinner\n");
+
+  // Finding passes over hidden views.
+  EXPECT_EQ(ViewTree::findText("Login Notice", root), title);
+  EXPECT_EQ(ViewTree::findIdentifier("spinner", root), nullptr);
+  hidden->setHidden(false);
+  EXPECT_EQ(ViewTree::findIdentifier("spinner", root), hidden);
+  EXPECT_EQ(ViewTree::findAll([](const View& v) { return v.className() == "UIView"; }, root).size(),
+            3u);
+
+  // The application's windows, back to front.
+  auto window = show(test::named("GameViewController"));
+  EXPECT_EQ(ViewTree::dumpWindows(), "UIWindow (0,0,390,844)\n  UIView (0,0,390,844)\n");
 }
 
 }  // namespace

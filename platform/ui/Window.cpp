@@ -13,9 +13,21 @@ Window::Window() : Window(Screen::mainScreen().bounds()) {}
 
 Window::Window(const Rect& frame) : View(frame) { View::setHidden(true); }
 
+Window::Window(const std::shared_ptr<WindowScene>& scene) : Window() {
+  scene_ = scene;
+  sceneGiven_ = scene != nullptr;
+}
+
 std::shared_ptr<Window> Window::window() const {
   return std::const_pointer_cast<Window>(
       std::static_pointer_cast<const Window>(weak_from_this().lock()));
+}
+
+void Window::setWindowScene(const std::shared_ptr<WindowScene>& scene) {
+  checkMainThread("setWindowScene");
+  scene_ = scene;
+  sceneGiven_ = sceneGiven_ || scene != nullptr;
+  ApplicationWindows::didChangeScene(window());
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> viewController) {
@@ -56,6 +68,15 @@ void Window::makeKeyWindow() {
 bool Window::isKeyWindow() const {
   auto key = ApplicationWindows::keyWindow();
   return key && key.get() == this;
+}
+
+void Window::layoutSubviews() {
+  View::layoutSubviews();
+  if (rootViewController_) {
+    if (auto view = rootViewController_->viewIfLoaded(); view && view->superview().get() == this) {
+      view->setFrame(bounds());
+    }
+  }
 }
 
 }  // namespace orvane::platform::ui
