@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/dispatch/VirtualScheduler.h"
 #include "platform/system/StorageBackend.h"
 #include "platform/system/SystemLog.h"
+#include "testing/VirtualScheduler.h"
 
 namespace orvane::test {
 

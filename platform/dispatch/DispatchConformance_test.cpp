@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dispatch/SchedulerFixture.h"
 #include "platform/system/SystemLog.h"
+#include "testing/SchedulerFixture.h"
 
 namespace orvane::platform::dispatch {
 namespace {

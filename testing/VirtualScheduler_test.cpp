@@ -1,7 +1,7 @@
 // What only the virtual-time scheduler promises: time moves when the test says so, outside work
 // is waited for in real time up to the settle period, and nested waits stay deterministic.
 
-#include "platform/dispatch/VirtualScheduler.h"
+#include "testing/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
-#include "platform/dispatch/SchedulerFixture.h"
+#include "testing/SchedulerFixture.h"
 
 namespace orvane::platform::dispatch {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dispatch/VirtualScheduler.h"
+#include "testing/VirtualScheduler.h"
 
 #include <algorithm>
 #include <atomic>
