@@ -68,6 +68,8 @@ void VirtualScheduler::setFailureHandler(FailureHandler handler) {
   failureHandler_ = std::move(handler);
 }
 
+void VirtualScheduler::setBeforeOutsideWaitHook(Hook hook) { beforeOutsideWait_ = std::move(hook); }
+
 void VirtualScheduler::fail(const std::string& message) {
   FailureHandler handler;
   {
@@ -146,19 +148,25 @@ bool VirtualScheduler::runOne() {
   return true;
 }
 
+uint64_t VirtualScheduler::outsideEventCount() const {
+  std::lock_guard lock(mutex_);
+  return outsideEvents_;
+}
+
 std::optional<Scheduler::Duration> VirtualScheduler::nextDeadline() const {
   std::lock_guard lock(mutex_);
   if (timers_.empty()) return std::nullopt;
   return timers_.begin()->first.first;
 }
 
-bool VirtualScheduler::waitForOutside(bool honourSettled) {
+bool VirtualScheduler::waitForOutside(bool honourSettled, uint64_t seen) {
+  if (beforeOutsideWait_) beforeOutsideWait_();
   std::unique_lock lock(mutex_);
+  if (outsideEvents_ != seen) return true;  // came while the caller looked
   fireDueTimersLocked();
-  if (findRunnableLocked() != ready_.end()) return true;  // arrived since the last look
+  if (findRunnableLocked() != ready_.end()) return true;
   if (tokens_.empty()) return false;
   if (honourSettled && settledAt_ == outsideEvents_) return false;
-  const uint64_t seen = outsideEvents_;
   if (outsideCv_.wait_for(lock, settle_, [&] { return outsideEvents_ != seen; })) return true;
   settledAt_ = outsideEvents_;
   return false;
@@ -175,8 +183,9 @@ std::string VirtualScheduler::outstandingLabelsLocked() const {
 
 bool VirtualScheduler::runUntilIdle() {
   while (true) {
+    const uint64_t seen = outsideEventCount();
     if (runOne()) continue;
-    if (waitForOutside(false)) continue;
+    if (waitForOutside(false, seen)) continue;
     std::string labels;
     {
       std::lock_guard lock(mutex_);
@@ -191,8 +200,9 @@ bool VirtualScheduler::runUntilIdle() {
 void VirtualScheduler::advance(Duration by) {
   const Duration target = now() + std::max(by, Duration::zero());
   while (true) {
+    const uint64_t seen = outsideEventCount();
     if (runOne()) continue;
-    if (waitForOutside(true)) continue;
+    if (waitForOutside(true, seen)) continue;
     auto next = nextDeadline();
     if (next && *next <= target) {
       setNow(*next);
@@ -210,10 +220,13 @@ bool VirtualScheduler::runUntil(const std::function<bool()>& predicate,
                                 std::chrono::milliseconds realTimeout) {
   const auto realDeadline = std::chrono::steady_clock::now() + realTimeout;
   while (true) {
+    // Counted before the predicate and the look for work: a post that lands after them ends the
+    // wait below instead of being taken for one that came before.
+    const uint64_t seen = outsideEventCount();
     if (predicate()) return true;
     if (runOne()) continue;
+    if (beforeOutsideWait_) beforeOutsideWait_();
     std::unique_lock lock(mutex_);
-    const uint64_t seen = outsideEvents_;
     if (!outsideCv_.wait_until(lock, realDeadline, [&] { return outsideEvents_ != seen; })) {
       lock.unlock();
       return predicate();
@@ -226,9 +239,10 @@ bool VirtualScheduler::blockUntil(const std::function<bool()>& ready,
   const Duration deadline =
       now() + (timeout ? std::max(*timeout, Duration::zero()) : kForeverWaitLimit);
   while (true) {
+    const uint64_t seen = outsideEventCount();
     if (ready()) return true;
     if (runOne()) continue;
-    if (waitForOutside(true)) continue;
+    if (waitForOutside(true, seen)) continue;
     auto next = nextDeadline();
     if (next && *next <= deadline) {
       setNow(*next);
@@ -408,9 +422,11 @@ void VirtualScheduler::runLoop(const std::shared_ptr<detail::QueueState>& loop) 
     std::lock_guard lock(mutex_);
     runningLoops_.push_back(loop.get());
   }
-  while (!stopRequested()) {
+  while (true) {
+    const uint64_t seen = outsideEventCount();
+    if (stopRequested()) break;
     if (runOne()) continue;
-    if (waitForOutside(true)) continue;
+    if (waitForOutside(true, seen)) continue;
     auto next = nextDeadline();
     if (!next) break;  // nothing can happen any more
     setNow(*next);

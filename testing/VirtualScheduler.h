@@ -39,6 +39,7 @@ namespace orvane::platform::dispatch {
 class VirtualScheduler : public Scheduler {
  public:
   using FailureHandler = std::function<void(std::string_view message)>;
+  using Hook = std::function<void()>;
 
   VirtualScheduler();
   ~VirtualScheduler() override;
@@ -61,6 +62,9 @@ class VirtualScheduler : public Scheduler {
   // Reports failures; the default writes an error to the system log. The test environment routes
   // them to the test framework.
   void setFailureHandler(FailureHandler handler);
+  // For the scheduler's own tests: runs on the test's thread each time a wait for posts from
+  // other threads has looked for work, found none, and is about to wait, to widen that window.
+  void setBeforeOutsideWaitHook(Hook hook);
 
   void discardPending() override;
   std::vector<std::string> outstandingExternalWork() const override;
@@ -98,11 +102,14 @@ class VirtualScheduler : public Scheduler {
   bool canRunHereLocked(const detail::QueueState& queue, bool exclusive) const;
   void fireDueTimersLocked();
   std::optional<Duration> nextDeadline() const;
+  // Posts, timers armed, wake-ups and token ends from other threads so far.
+  uint64_t outsideEventCount() const;
   void setNow(Duration to);
   // With nothing runnable: waits in real time for a post from another thread while tokens are
-  // outstanding. True when something happened; false when there is nothing to wait for, the
-  // settle period passed, or (honourSettled) it already passed with no post since.
-  bool waitForOutside(bool honourSettled);
+  // outstanding. True when something happened since the caller took `seen` (outsideEventCount(),
+  // taken before it looked for work); false when there is nothing to wait for, the settle period
+  // passed, or (honourSettled) it already passed with no post since.
+  bool waitForOutside(bool honourSettled, uint64_t seen);
   bool blockUntil(const std::function<bool()>& ready, std::optional<Duration> timeout);
   void syncFromOtherThread(const std::shared_ptr<detail::QueueState>& queue, Task& task,
                            bool exclusive);
@@ -126,6 +133,7 @@ class VirtualScheduler : public Scheduler {
   std::vector<const detail::QueueState*> runningLoops_;
   std::vector<const detail::QueueState*> stopRequests_;
   FailureHandler failureHandler_;
+  Hook beforeOutsideWait_;  // test's thread only
 };
 
 }  // namespace orvane::platform::dispatch

@@ -173,6 +173,34 @@ TEST_F(VirtualSchedulerTest, RunUntilWaitsForRealThreadsAndNeverMovesTime) {
   EXPECT_EQ(scheduler().now(), Duration::zero());
 }
 
+TEST_F(VirtualSchedulerTest, RunUntilSeesAPostThatLandsBetweenItsLookForWorkAndItsWait) {
+  std::atomic<bool> answered{false};
+  int looks = 0;
+  // The first time runUntil finds nothing to run, a real thread posts before the wait begins.
+  scheduler().setBeforeOutsideWaitHook([&] {
+    if (++looks > 1) return;
+    std::thread([&] { mainQueue().async([&] { answered = true; }); }).join();
+  });
+  const auto realStart = std::chrono::steady_clock::now();
+  EXPECT_TRUE(scheduler().runUntil([&] { return answered.load(); }, seconds(5)));
+  EXPECT_LT(realElapsedSince(realStart), seconds(2)) << "the wait ran on towards its deadline";
+  EXPECT_EQ(looks, 1);
+  scheduler().setBeforeOutsideWaitHook(nullptr);
+}
+
+TEST_F(VirtualSchedulerTest, SemaphoreWaitSeesASignalThatLandsBetweenItsLookAndItsWait) {
+  Semaphore signalled;
+  int looks = 0;
+  scheduler().setBeforeOutsideWaitHook([&] {
+    if (++looks > 1) return;
+    std::thread([signalled] { signalled.signal(); }).join();
+  });
+  EXPECT_TRUE(signalled.wait(seconds(10)));
+  EXPECT_EQ(scheduler().now(), Duration::zero()) << "the wait moved time towards its time-out";
+  EXPECT_EQ(looks, 1);
+  scheduler().setBeforeOutsideWaitHook(nullptr);
+}
+
 TEST_F(VirtualSchedulerTest, WaitThatCanNeverEndFailsInsteadOfHanging) {
   std::vector<std::string> failures;
   scheduler().setFailureHandler([&](std::string_view m) { failures.emplace_back(m); });
