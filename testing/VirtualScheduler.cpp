@@ -106,11 +106,13 @@ bool VirtualScheduler::canRunHereLocked(const detail::QueueState& queue, bool ex
   return true;
 }
 
-std::deque<VirtualScheduler::Entry>::iterator VirtualScheduler::findRunnableLocked() {
+std::deque<VirtualScheduler::Entry>::iterator VirtualScheduler::findRunnableLocked(
+    const detail::QueueState* only) {
   // A queue whose first waiting task cannot run here holds back its later tasks too.
   std::vector<const detail::QueueState*> heldBack;
   for (auto it = ready_.begin(); it != ready_.end(); ++it) {
     const detail::QueueState* queue = it->queue.get();
+    if (only && queue != only) continue;
     if (std::find(heldBack.begin(), heldBack.end(), queue) != heldBack.end()) continue;
     if (canRunHereLocked(*queue, it->exclusive)) return it;
     heldBack.push_back(queue);
@@ -133,12 +135,12 @@ void VirtualScheduler::fireDueTimersLocked() {
   }
 }
 
-bool VirtualScheduler::runOne() {
+bool VirtualScheduler::runOne(const detail::QueueState* only) {
   Entry entry;
   {
     std::lock_guard lock(mutex_);
     fireDueTimersLocked();
-    auto it = findRunnableLocked();
+    auto it = findRunnableLocked(only);
     if (it == ready_.end()) return false;
     entry = std::move(*it);
     ready_.erase(it);
@@ -297,66 +299,140 @@ void VirtualScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Ta
   turn->task = nullptr;
 }
 
-namespace {
+// A sync from another thread meeting its turn: the test's thread runs the turn as a task of the
+// queue and waits in it while the other thread runs the caller's task.
+struct VirtualScheduler::Handoff {
+  explicit Handoff(std::shared_ptr<detail::QueueState> q) : queue(std::move(q)) {}
 
-// The meeting point of a sync from another thread and the test's thread running its turn.
-struct Handoff {
+  const std::shared_ptr<detail::QueueState> queue;
   std::mutex mutex;
-  std::condition_variable cv;
+  std::condition_variable cv;  // tells the other thread that its turn started or was dropped
   bool started = false;
   bool finished = false;
   bool abandoned = false;
-};
+  // The sync that the task running in this turn waits for, made on that same other thread.
+  std::shared_ptr<Handoff> request;
 
-// Lets the caller go if its turn is dropped (discardPending) instead of run.
-class HandoffTicket {
- public:
-  explicit HandoffTicket(std::shared_ptr<Handoff> handoff) : handoff_(std::move(handoff)) {}
-  HandoffTicket(HandoffTicket&& other) noexcept = default;
-  ~HandoffTicket() {
-    if (!handoff_) return;
-    std::lock_guard lock(handoff_->mutex);
-    if (!handoff_->started) {
-      handoff_->abandoned = true;
+  // The turn whose task runs on this (other) thread now.
+  static thread_local Handoff* running;
+
+  // Lets the caller go if its turn is dropped (discardPending) instead of run.
+  class Ticket {
+   public:
+    explicit Ticket(std::shared_ptr<Handoff> handoff) : handoff_(std::move(handoff)) {}
+    Ticket(Ticket&& other) noexcept = default;
+    ~Ticket() {
+      if (!handoff_) return;
+      {
+        std::lock_guard lock(handoff_->mutex);
+        if (handoff_->started) return;
+        handoff_->abandoned = true;
+      }
       handoff_->cv.notify_all();
     }
-  }
-  Handoff& operator*() const { return *handoff_; }
+    Handoff& operator*() const { return *handoff_; }
 
- private:
-  std::shared_ptr<Handoff> handoff_;
+   private:
+    std::shared_ptr<Handoff> handoff_;
+  };
 };
 
-}  // namespace
+thread_local VirtualScheduler::Handoff* VirtualScheduler::Handoff::running = nullptr;
+
+void VirtualScheduler::noteOutsideEvent() {
+  {
+    std::lock_guard lock(mutex_);
+    ++outsideEvents_;
+  }
+  outsideCv_.notify_all();
+}
 
 void VirtualScheduler::syncFromOtherThread(const std::shared_ptr<detail::QueueState>& queue,
                                            Task& task, bool exclusive) {
-  auto handoff = std::make_shared<Handoff>();
+  auto handoff = std::make_shared<Handoff>(queue);
   {
     std::lock_guard lock(mutex_);
-    ready_.push_back(Entry{queue, Task([ticket = HandoffTicket(handoff)] {
-                             Handoff& h = *ticket;
-                             std::unique_lock lock(h.mutex);
-                             h.started = true;
-                             h.cv.notify_all();
-                             h.cv.wait(lock, [&] { return h.finished; });
-                           }),
-                           exclusive});
+    ready_.push_back(Entry{
+        queue, Task([this, ticket = Handoff::Ticket(handoff)] { lendTurn(*ticket); }), exclusive});
     ++outsideEvents_;
-    outsideCv_.notify_all();
   }
+  outsideCv_.notify_all();
+  // Inside a turn of its own, this thread's sync is what that turn now waits for.
+  Handoff* lender = Handoff::running;
+  if (lender) {
+    {
+      std::lock_guard lock(lender->mutex);
+      lender->request = handoff;
+    }
+    noteOutsideEvent();
+  }
+  bool granted;
   {
     std::unique_lock lock(handoff->mutex);
     handoff->cv.wait(lock, [&] { return handoff->started || handoff->abandoned; });
-    if (!handoff->started) return;
+    granted = handoff->started;
   }
+  if (lender) {
+    std::lock_guard lock(lender->mutex);
+    if (lender->request == handoff) lender->request = nullptr;
+  }
+  if (!granted) return;
   {
     detail::TaskScope scope(*queue, exclusive);
+    Handoff::running = handoff.get();
     task();
+    Handoff::running = lender;
   }
-  std::lock_guard lock(handoff->mutex);
-  handoff->finished = true;
-  handoff->cv.notify_all();
+  {
+    std::lock_guard lock(handoff->mutex);
+    handoff->finished = true;
+  }
+  noteOutsideEvent();
+}
+
+void VirtualScheduler::lendTurn(Handoff& turn) {
+  {
+    std::lock_guard lock(turn.mutex);
+    if (turn.abandoned) return;
+    turn.started = true;
+  }
+  turn.cv.notify_all();
+  // While the other thread's task waits in a sync of its own, that queue's earlier tasks and
+  // then the sync's turn run here, nested in this one.
+  while (true) {
+    const uint64_t seen = outsideEventCount();
+    std::shared_ptr<Handoff> request;
+    {
+      std::lock_guard lock(turn.mutex);
+      if (turn.finished) return;
+      request = turn.request;
+    }
+    if (request) {
+      if (!runOne(request->queue.get())) refuse(turn, *request);
+      continue;
+    }
+    if (beforeOutsideWait_) beforeOutsideWait_();
+    std::unique_lock lock(mutex_);
+    outsideCv_.wait(lock, [&] { return outsideEvents_ != seen; });
+  }
+}
+
+void VirtualScheduler::refuse(Handoff& turn, Handoff& request) {
+  {
+    std::lock_guard lock(request.mutex);
+    if (request.started) return;
+    request.abandoned = true;
+  }
+  request.cv.notify_all();
+  {
+    std::lock_guard lock(turn.mutex);
+    if (turn.request.get() == &request) turn.request = nullptr;
+  }
+  // The queue is held further down this thread's stack, by work that waits for the other
+  // thread's turn to end: neither can go on.
+  fail("sync onto queue \"" + request.queue->label + "\" from another thread that holds queue \"" +
+       turn.queue->label + "\" can never run: \"" + request.queue->label +
+       "\" is held on the test's thread by work waiting for that thread; the sync is dropped");
 }
 
 // Timers
@@ -402,10 +478,7 @@ bool VirtualScheduler::wait(detail::Waitable& waitable, std::optional<Duration> 
 }
 
 void VirtualScheduler::wake() {
-  if (isOwnerThread()) return;
-  std::lock_guard lock(mutex_);
-  ++outsideEvents_;
-  outsideCv_.notify_all();
+  if (!isOwnerThread()) noteOutsideEvent();
 }
 
 // Run loops

@@ -35,6 +35,13 @@ namespace orvane::platform::dispatch {
 // nested, never tasks of a serial queue already running on this thread's stack, and move virtual
 // time towards their deadline as above. A wait from another thread blocks that thread in real time.
 //
+// A sync from another thread (a vendor's callback thread) takes its turn in the queue's order on
+// the test's thread, which then waits while the other thread runs the task. When that task syncs
+// onto a second queue, the second queue's earlier tasks and then that sync's turn run on the
+// test's thread nested in the first turn, so the chain works as it does under the real
+// scheduler. A nested sync onto a queue held further down the test thread's stack can never be
+// granted: it fails at once, naming both queues, and is dropped.
+//
 // Test API calls belong to the test's thread.
 class VirtualScheduler : public Scheduler {
  public:
@@ -96,9 +103,12 @@ class VirtualScheduler : public Scheduler {
   struct TimeState;
 
   bool isOwnerThread() const { return std::this_thread::get_id() == owner_; }
-  // Runs the first task that may run on this thread's stack now; false when there is none.
-  bool runOne();
-  std::deque<Entry>::iterator findRunnableLocked();
+  struct Handoff;
+
+  // Runs the first task (of `only`, when given) that may run on this thread's stack now; false
+  // when there is none.
+  bool runOne(const detail::QueueState* only = nullptr);
+  std::deque<Entry>::iterator findRunnableLocked(const detail::QueueState* only = nullptr);
   bool canRunHereLocked(const detail::QueueState& queue, bool exclusive) const;
   void fireDueTimersLocked();
   std::optional<Duration> nextDeadline() const;
@@ -113,6 +123,13 @@ class VirtualScheduler : public Scheduler {
   bool blockUntil(const std::function<bool()>& ready, std::optional<Duration> timeout);
   void syncFromOtherThread(const std::shared_ptr<detail::QueueState>& queue, Task& task,
                            bool exclusive);
+  // The turn of a sync from another thread, run on this thread; returns when that thread's task
+  // has run.
+  void lendTurn(Handoff& turn);
+  // Drops a sync from another thread that can never be granted, and says so.
+  void refuse(Handoff& turn, Handoff& request);
+  // Something happened on another thread that a wait here may be waiting for.
+  void noteOutsideEvent();
   void fail(const std::string& message);
   std::string outstandingLabelsLocked() const;
 

@@ -201,6 +201,32 @@ TEST_F(VirtualSchedulerTest, SemaphoreWaitSeesASignalThatLandsBetweenItsLookAndI
   scheduler().setBeforeOutsideWaitHook(nullptr);
 }
 
+TEST_F(VirtualSchedulerTest, NestedSyncFromARealThreadOntoAQueueHeldHereFailsAtOnceNamingBoth) {
+  std::vector<std::string> failures;
+  scheduler().setFailureHandler([&](std::string_view m) { failures.emplace_back(m); });
+  auto vendorState = Queue::serial("com.orvane.test.vendor.state");
+  auto busy = Queue::serial("com.orvane.test.busy");
+  bool innerRan = false;
+  std::thread vendor;
+  busy.async([&] {
+    vendor = std::thread([&, token = ExternalWork::begin("vendor callback")]() mutable {
+      vendorState.sync([&] { busy.sync([&] { innerRan = true; }); });
+      token.release();
+    });
+    // Holds `busy` while it waits; the vendor thread's turn runs nested in this wait, and its
+    // sync onto `busy` could only run once this task is over.
+    Semaphore().wait(seconds(1));
+  });
+  const auto realStart = std::chrono::steady_clock::now();
+  EXPECT_TRUE(scheduler().runUntilIdle());
+  if (vendor.joinable()) vendor.join();
+  EXPECT_LT(realElapsedSince(realStart), seconds(1)) << "the failure waited for something";
+  EXPECT_FALSE(innerRan);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("\"com.orvane.test.busy\""), std::string::npos) << failures[0];
+  EXPECT_NE(failures[0].find("\"com.orvane.test.vendor.state\""), std::string::npos) << failures[0];
+}
+
 TEST_F(VirtualSchedulerTest, WaitThatCanNeverEndFailsInsteadOfHanging) {
   std::vector<std::string> failures;
   scheduler().setFailureHandler([&](std::string_view m) { failures.emplace_back(m); });

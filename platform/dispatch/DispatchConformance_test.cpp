@@ -276,6 +276,61 @@ TEST_P(DispatchConformanceTest, SyncOntoAQueueHeldByThisThreadRunsInlineAndIsCou
   EXPECT_EQ(errors, 2);
 }
 
+// Syncs through `chain` from the calling thread, each sync inside the previous one's task and
+// each after a task the thread posted to that queue first.
+void syncThrough(const std::vector<Queue>& chain, size_t depth, Recorder<std::string>& order) {
+  if (depth == chain.size()) return;
+  const Queue& queue = chain[depth];
+  queue.async([&order, label = queue.label()] { order.add("earlier " + label); });
+  queue.sync([&] {
+    order.add("in " + currentQueueLabel());
+    syncThrough(chain, depth + 1, order);
+    order.add("back in " + currentQueueLabel());
+  });
+}
+
+TEST_P(DispatchConformanceTest, SyncFromARealThreadRunsATaskThatSyncsOntoOtherQueues) {
+  auto state = Queue::serial("com.orvane.test.vendor.state");
+  auto store = Queue::serial("com.orvane.test.vendor.store");
+  auto log = Queue::serial("com.orvane.test.vendor.log");
+  struct Case {
+    std::string name;
+    std::vector<Queue> chain;
+  };
+  const std::vector<Case> cases = {
+      {"two serial queues", {state, store}},
+      {"a serial queue, then the main queue", {state, mainQueue()}},
+      {"the main queue, then a serial queue", {mainQueue(), state}},
+      {"three serial queues", {state, store, log}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder<std::string> order;
+    std::atomic<bool> returned{false};
+    std::thread vendor;
+    // A vendor's callback thread; the token tells the virtual scheduler to wait for it.
+    EXPECT_TRUE(runMain(
+        [&] {
+          vendor = std::thread([&, token = ExternalWork::begin("vendor callback")]() mutable {
+            syncThrough(c.chain, 0, order);
+            token.complete(mainQueue(), [&] { returned = true; });
+          });
+        },
+        [&] { return returned.load(); }));
+    if (vendor.joinable()) vendor.join();
+    std::vector<std::string> expected;
+    for (const auto& queue : c.chain) {
+      expected.push_back("earlier " + queue.label());
+      expected.push_back("in " + queue.label());
+    }
+    for (auto it = c.chain.rbegin(); it != c.chain.rend(); ++it) {
+      expected.push_back("back in " + it->label());
+    }
+    EXPECT_EQ(order.values(), expected);
+  }
+  EXPECT_EQ(diagnostics().selfSyncs, 0u);
+}
+
 TEST_P(DispatchConformanceTest, BarrierWaitsForEarlierTasksAndHoldsOffLaterOnes) {
   auto queue = Queue::concurrent("com.orvane.test.barrier");
   std::atomic<int> active{0};
