@@ -145,7 +145,7 @@ bool VirtualScheduler::runOne(const detail::QueueState* only) {
     entry = std::move(*it);
     ready_.erase(it);
   }
-  detail::TaskScope scope(*entry.queue, entry.exclusive);
+  detail::TaskScope scope(*entry.queue, entry.exclusive, entry.syncCaller);
   entry.task();
   return true;
 }
@@ -275,7 +275,7 @@ void VirtualScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Ta
     free = !waiting && canRunHereLocked(*queue, exclusive);
   }
   if (free) {
-    detail::TaskScope scope(*queue, exclusive);
+    detail::TaskScope scope(*queue, exclusive, detail::taskDepth());
     task();
     return;
   }
@@ -293,7 +293,7 @@ void VirtualScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Ta
                              (*turn->task)();
                              turn->done = true;
                            }),
-                           exclusive});
+                           exclusive, detail::taskDepth()});
   }
   blockUntil([&] { return turn->done; }, std::nullopt);
   turn->task = nullptr;
@@ -378,7 +378,7 @@ void VirtualScheduler::syncFromOtherThread(const std::shared_ptr<detail::QueueSt
   }
   if (!granted) return;
   {
-    detail::TaskScope scope(*queue, exclusive);
+    detail::TaskScope scope(*queue, exclusive, detail::taskDepth());
     Handoff::running = handoff.get();
     task();
     Handoff::running = lender;

@@ -97,6 +97,7 @@ class VirtualScheduler : public Scheduler {
     std::shared_ptr<detail::QueueState> queue;
     Task task;
     bool exclusive = false;
+    int syncCaller = -1;  // the turn of a sync made on this thread: see detail::TaskFrame
   };
   using TimerKey = std::pair<Duration, uint64_t>;  // (deadline, order armed)
   class VirtualClock;

@@ -531,6 +531,69 @@ TEST_P(DispatchConformanceTest, MainThreadLabelAndNameFollowTheRunningTask) {
   EXPECT_EQ(values, expected);
 }
 
+struct CurrentQueues {
+  std::string where;
+  bool main = false;
+  bool state = false;
+  bool other = false;
+  bool operator==(const CurrentQueues&) const = default;
+};
+
+void PrintTo(const CurrentQueues& c, std::ostream* os) {
+  *os << "{" << c.where << ": main=" << c.main << " state=" << c.state << " other=" << c.other
+      << "}";
+}
+
+TEST_P(DispatchConformanceTest, IsCurrentFollowsTheTaskAndTheSyncsThatHoldIt) {
+  auto state = Queue::serial("com.orvane.test.current.state");
+  auto other = Queue::concurrent("com.orvane.test.current.other");
+  Recorder<CurrentQueues> seen;
+  auto record = [&](std::string where) {
+    seen.add({std::move(where), mainQueue().isCurrent(), state.isCurrent(), other.isCurrent()});
+  };
+  record("main thread outside any task");
+  std::thread own;
+  EXPECT_TRUE(runMain(
+      [&] {
+        record("main queue");
+        state.sync([&] { record("sync from the main queue"); });
+        state.async([&] { record("serial queue"); });
+        state.async([&] { other.sync([&] { record("sync from the serial queue"); }); });
+        state.async([&] { mainQueue().sync([&] { record("main sync from the serial queue"); }); });
+        other.async([&] { record("concurrent queue"); });
+        // The task that runs while the serial queue's task waits for it is not on that queue.
+        state.async([&] {
+          Semaphore ran;
+          other.async([&, ran] {
+            record("task run while the serial queue waits");
+            ran.signal();
+          });
+          ran.wait(milliseconds(2000));
+        });
+        own = std::thread([&, token = ExternalWork::begin("own thread")]() mutable {
+          record("thread of its own");
+          token.release();
+        });
+      },
+      [&] { return seen.size() == 9; }));
+  if (own.joinable()) own.join();
+  auto values = seen.values();
+  std::sort(values.begin(), values.end(),
+            [](const CurrentQueues& a, const CurrentQueues& b) { return a.where < b.where; });
+  const std::vector<CurrentQueues> expected = {
+      {"concurrent queue", false, false, true},
+      {"main queue", true, false, false},
+      {"main sync from the serial queue", true, true, false},
+      {"main thread outside any task", true, false, false},
+      {"serial queue", false, true, false},
+      {"sync from the main queue", false, true, false},
+      {"sync from the serial queue", false, true, true},
+      {"task run while the serial queue waits", false, false, true},
+      {"thread of its own", false, false, false},
+  };
+  EXPECT_EQ(values, expected);
+}
+
 TEST_P(DispatchConformanceTest, PostsFromARealThreadRunInArrivalOrder) {
   auto queue = Queue::serial("com.orvane.test.outside");
   Recorder<int> order;

@@ -11,6 +11,7 @@
 #include "platform/base/Description.h"
 #include "platform/base/Locale.h"
 #include "platform/base/format.h"
+#include "platform/dispatch/QueueAssert.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/Files.h"
@@ -65,7 +66,7 @@ KVEventReportManager& KVEventReportManager::sharedManager() {
 
 KVEventReportManager::KVEventReportManager() : stateQueue_(Queue::serial(kQueueLabel)) {
   iosUUID_ = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
-  applyConfigLocked(defaultConfig());
+  stateQueue_.sync([this] { applyConfigLocked(defaultConfig()); });
   cachedInstallTracked_ =
       platform::UserDefaults::standardUserDefaults().boolForKey(kInstallTrackedKey);
   eventsCacheFilePath_ = defaultEventsCacheFilePath();
@@ -75,11 +76,18 @@ KVEventReportManager::KVEventReportManager() : stateQueue_(Queue::serial(kQueueL
 KVEventReportManager::~KVEventReportManager() = default;
 
 void KVEventReportManager::didCreate() {
+  size_t immediate = 0;
+  int64_t period = 0;
+  int64_t batch = 0;
+  stateQueue_.sync([&] {
+    immediate = immediateEventNameSet_.size();
+    period = effectivePeriodSecondsLocked();
+    batch = effectiveBatchSizeLocked();
+  });
   // Restored events go first on the state queue, ahead of anything a producer queues.
   async([](KVEventReportManager& self) { self.loadCachedEventsFromDiskLocked(); });
   KVLogUtils::info(kTag, "[EventReport] 默认配置加载完成 - immediate=%lu period=%ld batch=%ld",
-                   immediateEventNameSet_.size(), effectivePeriodSecondsLocked(),
-                   effectiveBatchSizeLocked());
+                   immediate, period, batch);
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   platform::dispatch::globalQueue().async([weak] {
     if (auto self = weak.lock()) self->updateCountryFromIP();
@@ -108,6 +116,7 @@ KVEventReportConfig KVEventReportManager::defaultConfig() {
 }
 
 void KVEventReportManager::applyConfigLocked(KVEventReportConfig config) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   configStorage_ = std::move(config);
   immediateEventNameSet_ = std::set<std::string>(configStorage_.immediateEventNames.begin(),
                                                  configStorage_.immediateEventNames.end());
@@ -115,10 +124,12 @@ void KVEventReportManager::applyConfigLocked(KVEventReportConfig config) {
 }
 
 int64_t KVEventReportManager::effectiveBatchSizeLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   return configStorage_.batchSize < 1 ? kDefaultBatchSize : configStorage_.batchSize;
 }
 
 int64_t KVEventReportManager::effectivePeriodSecondsLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   return configStorage_.periodSeconds < 1 ? kDefaultPeriodSeconds : configStorage_.periodSeconds;
 }
 
@@ -232,6 +243,7 @@ KVEventReportManager::Snapshot KVEventReportManager::snapshot() const {
 // MARK: - Readiness, enqueue and flush
 
 bool KVEventReportManager::canBuildRequestLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (pendingEvents_.empty()) return false;
   if (KVAPIManager::sharedManager().isRefreshingLoginToken()) return false;
   if (!eventInitReady_) return false;
@@ -243,6 +255,7 @@ bool KVEventReportManager::canBuildRequestLocked() {
 }
 
 void KVEventReportManager::enqueuePayloadLocked(KVEventPayload payload, const Json& snapshot) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!snapshot.is_object() || snapshot.empty()) {
     const Json resolved = resolvedCommonPropertiesLocked();
     if (!resolved.empty()) payload.mergeAdditionalAttributes(resolved, false);
@@ -270,6 +283,7 @@ void KVEventReportManager::flushPendingEvents() {
 }
 
 void KVEventReportManager::flushPendingEventsLocked(bool force) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (isFlushing_) return;  // the batch in flight continues the work when it ends
   if (!canBuildRequestLocked()) {
     KVLogUtils::info(kTag,
@@ -295,6 +309,7 @@ void KVEventReportManager::flushPendingEventsLocked(bool force) {
 }
 
 void KVEventReportManager::sendEventsBatchLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const Json common = resolvedCommonPropertiesLocked();
   if (!common.empty()) {
     bool changed = false;
@@ -343,6 +358,7 @@ void KVEventReportManager::sendEventsBatchLocked() {
 }
 
 void KVEventReportManager::batchSucceededLocked(uint64_t batch) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!isFlushing_ || batch != inflightBatch_) {
     KVLogUtils::warning(kTag, "[EventReport] 忽略非当前批次的上报结果 batch=%llu", batch);
     return;
@@ -360,6 +376,7 @@ void KVEventReportManager::batchSucceededLocked(uint64_t batch) {
 }
 
 void KVEventReportManager::batchFailedLocked(uint64_t batch, int64_t code) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!isFlushing_ || batch != inflightBatch_) {
     KVLogUtils::warning(kTag, "[EventReport] 忽略非当前批次的上报结果 batch=%llu", batch);
     return;
@@ -379,6 +396,7 @@ void KVEventReportManager::batchFailedLocked(uint64_t batch, int64_t code) {
 }
 
 void KVEventReportManager::restoreEventsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   pendingEvents_.insert(pendingEvents_.begin(), std::make_move_iterator(inflightEvents_.begin()),
                         std::make_move_iterator(inflightEvents_.end()));
   inflightEvents_.clear();
@@ -387,6 +405,7 @@ void KVEventReportManager::restoreEventsLocked() {
 }
 
 void KVEventReportManager::startFlushTimerLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (flushTimer_.isActive()) return;
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   flushTimer_ = Timer::repeating(
@@ -399,12 +418,14 @@ void KVEventReportManager::startFlushTimerLocked() {
 }
 
 void KVEventReportManager::stopFlushTimerLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   flushTimer_.cancel();
   flushTimer_ = Timer();
   delayedTimerStart_.cancel();
 }
 
 void KVEventReportManager::restartFlushTimerLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   stopFlushTimerLocked();
   startFlushTimerLocked();
 }
@@ -425,6 +446,7 @@ std::string KVEventReportManager::defaultEventsCacheFilePath() {
 }
 
 std::vector<Json> KVEventReportManager::allCachedEventsLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   std::vector<Json> all;
   all.reserve(inflightEvents_.size() + pendingEvents_.size());
   for (const KVEventPayload& event : inflightEvents_) all.push_back(event.toDictionary());
@@ -433,6 +455,7 @@ std::vector<Json> KVEventReportManager::allCachedEventsLocked() const {
 }
 
 void KVEventReportManager::persistAppendedLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (eventsCacheFilePath_.empty()) return;
   const size_t total = inflightEvents_.size() + pendingEvents_.size();
   std::string error;
@@ -445,6 +468,7 @@ void KVEventReportManager::persistAppendedLocked() {
 }
 
 void KVEventReportManager::persistEventsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (eventsCacheFilePath_.empty()) return;
   std::string error;
   if (inflightEvents_.empty() && pendingEvents_.empty()) {
@@ -469,6 +493,7 @@ void KVEventReportManager::persistEventsLocked() {
 }
 
 void KVEventReportManager::loadCachedEventsFromDiskLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (eventsCacheFilePath_.empty()) {
     KVLogUtils::info(kTag, "[EventReport] 本地事件缓存为空");
     return;
@@ -600,6 +625,7 @@ void KVEventReportManager::handleAppDidEnterBackground() {
 void KVEventReportManager::handleAppWillTerminate() { handleAppDidEnterBackground(); }
 
 void KVEventReportManager::startAppSessionHeartbeatLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (appSessionHeartbeatTimer_.isActive() || sessionStartTimestamp_ < 1) return;
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   appSessionHeartbeatTimer_ = Timer::repeating(
@@ -611,12 +637,14 @@ void KVEventReportManager::startAppSessionHeartbeatLocked() {
 }
 
 void KVEventReportManager::stopAppSessionHeartbeatLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   appSessionHeartbeatTimer_.cancel();
   appSessionHeartbeatTimer_ = Timer();
   lastAppSessionHeartbeatTimestamp_ = 0;
 }
 
 void KVEventReportManager::appSessionHeartbeatFiredLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (sessionStartTimestamp_ < 1) return;
   const int64_t now = nowMillis();
   const int64_t base = lastAppSessionHeartbeatTimestamp_ >= 1 ? lastAppSessionHeartbeatTimestamp_
@@ -627,6 +655,7 @@ void KVEventReportManager::appSessionHeartbeatFiredLocked() {
 }
 
 void KVEventReportManager::trackAppEndLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (sessionStartTimestamp_ < 1) return;
   const int64_t now = nowMillis();
   trackEventLockedWithName(
@@ -636,6 +665,7 @@ void KVEventReportManager::trackAppEndLocked() {
 }
 
 void KVEventReportManager::trackAppInstallIfNeededLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   auto& defaults = platform::UserDefaults::standardUserDefaults();
   if (!cachedInstallTracked_ && defaults.boolForKey(kInstallTrackedKey)) {
     cachedInstallTracked_ = true;
@@ -648,6 +678,7 @@ void KVEventReportManager::trackAppInstallIfNeededLocked() {
 }
 
 void KVEventReportManager::trackAppLoginIfNeededLocked(int64_t now) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const std::string uuid = currentUUIDLocked();
   if (uuid.empty()) return;
   // The day in the device's zone, on the Gregorian calendar whatever the locale's own.
@@ -691,6 +722,7 @@ void KVEventReportManager::trackLevelLose(int64_t level, int64_t progress) {
 
 void KVEventReportManager::trackLevelResultLocked(const char* name, int64_t level, int64_t progress,
                                                   int64_t defaultProgress) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const int64_t now = nowMillis();
   int64_t levelTime = 0;
   if (auto found = levelStartTimestamps_.find(format("%ld", level));
@@ -861,12 +893,14 @@ void KVEventReportManager::clearCommonProperties() {
 }
 
 void KVEventReportManager::removeKeysFromQueueLocked(const std::vector<std::string>& keys) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   for (KVEventPayload& event : inflightEvents_) event.removeAttributesForKeys(keys);
   for (KVEventPayload& event : pendingEvents_) event.removeAttributesForKeys(keys);
   cacheDirty_ = true;
 }
 
 void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const Json resolved = resolvedCommonPropertiesLocked();
   for (KVEventPayload& event : inflightEvents_) event.mergeAdditionalAttributes(resolved, true);
   for (KVEventPayload& event : pendingEvents_) event.mergeAdditionalAttributes(resolved, true);
@@ -875,6 +909,7 @@ void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
 }
 
 Json KVEventReportManager::resolvedPoolLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   Json resolved = Json::object();
   for (const auto& [key, value] : commonPropertyPool_) {
     Json current;
@@ -895,6 +930,7 @@ Json KVEventReportManager::resolvedPoolLocked() {
 }
 
 Json KVEventReportManager::resolvedCommonPropertiesLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   Json properties = systemCommonPropertiesLocked();
   commonProperties_ = resolvedPoolLocked();
   for (const auto& [key, value] : commonProperties_.items()) properties[key] = value;
@@ -949,6 +985,7 @@ void setWhenNonEmpty(Json& properties, const char* key, const std::string& value
 }  // namespace
 
 std::string KVEventReportManager::currentUUIDLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!userUUID_.empty()) return userUUID_;
   return KVAPIManager::sharedManager().getCurrentUserUUID().value_or("");
 }
@@ -964,6 +1001,7 @@ std::string KVEventReportManager::distinctIdFor(const std::string& uuid) const {
 }
 
 int64_t KVEventReportManager::installTimestampLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const Json registered = registerTimestamp_;
   if (auto value = event_detail::integerValue(registered); value && *value > 0) return *value;
   if (auto stored = KVAPIManager::sharedManager().getUserRegisterTimestamp()) {
@@ -980,6 +1018,7 @@ std::string KVEventReportManager::attributionValue(const char* key) const {
 }
 
 std::string KVEventReportManager::currentIPAddressLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   // Listing the interfaces is a kernel round trip; once every few seconds is fresh enough for a
   // property that every event carries.
   const auto now = platform::Clock::monotonic();
@@ -993,6 +1032,7 @@ std::string KVEventReportManager::currentIPAddressLocked() {
 }
 
 Json KVEventReportManager::systemCommonPropertiesLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   auto& config = OVConfigReader::sharedInstance();
   auto& device = KVDeviceInfoService::sharedService();
   Json properties = Json::object();
@@ -1168,6 +1208,7 @@ void KVEventReportManager::updateCountryFromIP() {
 }
 
 void KVEventReportManager::applyCountryFromIPLocked(const std::string& nation) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (nation.empty() || nation == "保留") {
     KVLogUtils::info(kTag, "[EventReport] 从IP获取的国家地区无效: %@，将使用设备信息中的国家地区",
                      nation);
