@@ -150,6 +150,12 @@ bool VirtualScheduler::runOne(const detail::QueueState* only) {
   return true;
 }
 
+bool VirtualScheduler::hasRunnableWork() {
+  std::lock_guard lock(mutex_);
+  fireDueTimersLocked();
+  return findRunnableLocked() != ready_.end();
+}
+
 uint64_t VirtualScheduler::outsideEventCount() const {
   std::lock_guard lock(mutex_);
   return outsideEvents_;

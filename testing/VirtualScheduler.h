@@ -63,6 +63,9 @@ class VirtualScheduler : public Scheduler {
   bool runUntil(const std::function<bool()>& predicate,
                 std::chrono::milliseconds realTimeout = std::chrono::seconds(10));
 
+  // Whether a task, or a timer tick whose time has come, waits to run on the test's thread now.
+  bool hasRunnableWork();
+
   void setSettlePeriod(std::chrono::milliseconds period);
   // Sets the wall clock to `sinceEpoch` now; it then moves with virtual time.
   void setWallTime(Clock::Duration sinceEpoch);
