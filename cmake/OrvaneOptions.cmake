@@ -1,6 +1,14 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra)
 
+# Queue assertions (platform/dispatch/QueueAssert.h) abort on code that runs off its queue. They
+# are on in every build type, the tests' RelWithDebInfo included; only a shipping build turns them
+# off.
+option(ORVANE_QUEUE_ASSERTS "Check that queue-bound code runs on its queue" ON)
+if(NOT ORVANE_QUEUE_ASSERTS)
+  add_compile_definitions(ORVANE_NO_QUEUE_ASSERTS)
+endif()
+
 if(ORVANE_SANITIZE)
   set(ORVANE_SANITIZE_FLAGS -fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer)
   if(ORVANE_SANITIZE MATCHES "undefined")

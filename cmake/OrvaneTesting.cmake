@@ -1,11 +1,12 @@
 include(GoogleTest)
 enable_testing()
 
-# orvane_add_test(NAME SOURCES ... [LIBS ...] [TSAN])
+# orvane_add_test(NAME SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TSAN])
 # One GoogleTest binary; every test runs in its own process. TSAN marks the binaries that also run
-# in the ThreadSanitizer tree; that tree builds no others.
+# in the ThreadSanitizer tree; that tree builds no others. ENVIRONMENT adds variables to the
+# process environment its tests start with.
 function(orvane_add_test name)
-  cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(ORVANE_TSAN_ONLY AND NOT T_TSAN)
     return()
   endif()
@@ -24,7 +25,8 @@ function(orvane_add_test name)
   set(environment
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/sanitizer/lsan.supp"
     "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1"
-    "UBSAN_OPTIONS=print_stacktrace=1")
+    "UBSAN_OPTIONS=print_stacktrace=1"
+    ${T_ENVIRONMENT})
   set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
   file(GENERATE OUTPUT "${properties_file}" CONTENT
 "if(${name}_TESTS)

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/base/AsciiText.h"
+#include "platform/dispatch/Scheduler.h"
 
 namespace orvane::test {
 namespace {
@@ -239,6 +240,7 @@ bool HttpTestServer::start() {
     listenerDone_ = false;
   }
   server_ = std::move(server);
+  scheduler_ = platform::dispatch::Scheduler::current();
   listener_ = std::thread([this, server = server_.get()] {
     server->listen_after_bind();
     {
@@ -435,6 +437,9 @@ void HttpTestServer::serve(const httplib::Request& request, httplib::Response& r
     observer = observer_;
   }
   changed_.notify_all();
+  // A test waiting in virtual time for the server's state (a request seen, one held) hears of it
+  // like of any post from another thread.
+  if (auto scheduler = scheduler_.lock()) scheduler->wake();
   if (observer) observer(recorded);
 
   std::optional<Response> chosen = std::move(response);

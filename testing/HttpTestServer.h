@@ -24,6 +24,10 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
+namespace orvane::platform::dispatch {
+class Scheduler;
+}  // namespace orvane::platform::dispatch
+
 namespace orvane::test {
 
 // One request as the server read it.
@@ -73,6 +77,9 @@ struct Response {
 // and must not keep other requests waiting behind them. Each answer closes its connection
 // (one request per connection), so an idle keep-alive connection never holds a thread; stop()
 // wakes the held and delayed answers and shuts down connections that have sent nothing yet.
+//
+// Each request recorded wakes the scheduler installed at start(), so a test waiting with
+// runUntil() for what the server has seen (a request, a held one) cannot miss it.
 class HttpTestServer {
  public:
   using Responder = std::function<Response(const RecordedRequest&)>;
@@ -146,6 +153,8 @@ class HttpTestServer {
 
   std::unique_ptr<httplib::Server> server_;
   std::thread listener_;
+  std::weak_ptr<platform::dispatch::Scheduler>
+      scheduler_;  // installed at start(), woken per request
 };
 
 }  // namespace orvane::test

@@ -22,6 +22,16 @@ namespace orvane::test {
 
 namespace {
 
+// The host's environment without its ORVANE_* variables: those choose the servers the SDK talks
+// to and the keys it signs with, and must not change what a test sees. A test that wants one sets
+// it through ProcessInfo.
+platform::ProcessInfo::Environment isolatedEnvironment() {
+  platform::ProcessInfo::reset();
+  platform::ProcessInfo::Environment environment = platform::ProcessInfo::environment();
+  std::erase_if(environment, [](const auto& entry) { return entry.first.starts_with("ORVANE_"); });
+  return environment;
+}
+
 std::filesystem::path makeTemporaryFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -48,6 +58,7 @@ TestEnvironment::TestEnvironment()
       [](std::string_view message) { ADD_FAILURE() << "scheduler: " << message; });
   platform::dispatch::Scheduler::install(scheduler_);
 
+  platform::ProcessInfo::setEnvironment(isolatedEnvironment());
   platform::Locale::setCurrent(platform::Locale(kLocale, kTimeZone, {"en-US"}));
   platform::Files::setDataDirectory(dataDirectory_);
   platform::UserDefaults::setStorage(defaultsStorage_);

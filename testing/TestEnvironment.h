@@ -7,16 +7,18 @@
 #include <functional>
 #include <memory>
 
-#include "platform/dispatch/VirtualScheduler.h"
 #include "platform/system/StorageBackend.h"
 #include "platform/system/SystemLog.h"
+#include "testing/VirtualScheduler.h"
 
 namespace orvane::test {
 
 // Everything a test of the native layer runs in: the virtual-time scheduler with a fixed clock
-// (2026-01-01T00:00:00Z), a fixed zone and locale, in-memory user defaults and keychain, a fresh
-// data folder (removed afterwards), a forced network path (satisfied, wifi), the default device
-// profile, fresh outside-service sandboxes, a captured system log and an empty class registry.
+// (2026-01-01T00:00:00Z), a fixed zone and locale, the host's environment without its ORVANE_*
+// variables (a test sets its own through ProcessInfo), in-memory user defaults and keychain, a
+// fresh data folder (removed afterwards), a forced network path (satisfied, wifi), the default
+// device profile, fresh outside-service sandboxes, a captured system log and an empty class
+// registry.
 //
 // restart() simulates a process restart: transfers in flight and queued work are dropped and every
 // shared instance is destroyed, while the stores and the data folder stay. reinstall() also clears

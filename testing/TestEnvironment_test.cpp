@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormat.h"
 #include "platform/base/Locale.h"
+#include "platform/base/ProcessInfo.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Files.h"
@@ -65,6 +66,27 @@ TEST_F(TestEnvironmentTest, ClockZoneAndLocaleAreFixedAndTimeMovesOnlyWhenTold) 
 
   env.advance(90s);
   EXPECT_EQ(platform::Clock::nowMillis(), TestEnvironment::kStartWallMillis + 90'000);
+}
+
+TEST_F(TestEnvironmentTest, TheHostsOrvaneVariablesNeverReachATest) {
+  // ctest starts this binary with some set (testing/CMakeLists.txt); their values are secrets of
+  // the host's, so no line here prints one.
+  const auto seen = platform::ProcessInfo::environment();
+  platform::ProcessInfo::reset();
+  const auto host = platform::ProcessInfo::environment();
+  size_t hidden = 0;
+  for (const auto& [name, value] : host) {
+    if (name.starts_with("ORVANE_")) {
+      EXPECT_FALSE(seen.contains(name)) << name << " of the host reached the test";
+      ++hidden;
+    } else {
+      EXPECT_TRUE(seen.contains(name) && seen.at(name) == value) << name << " was not kept";
+    }
+  }
+  EXPECT_EQ(seen.size() + hidden, host.size());
+  // What a test sets is what it sees.
+  platform::ProcessInfo::setEnvironment({{"ORVANE_EVENT_SIGN_KEY", "set-by-the-test"}});
+  EXPECT_EQ(platform::ProcessInfo::environmentValue("ORVANE_EVENT_SIGN_KEY"), "set-by-the-test");
 }
 
 TEST_F(TestEnvironmentTest, StoresSurviveARestartAndTheKeychainSurvivesAReinstall) {

@@ -7,6 +7,7 @@
 #include "platform/dispatch/Group.h"
 #include "platform/dispatch/Once.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/QueueAssert.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Scheduler.h"
 #include "platform/dispatch/Semaphore.h"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dispatch/SchedulerFixture.h"
 #include "platform/system/SystemLog.h"
+#include "testing/SchedulerFixture.h"
 
 namespace orvane::platform::dispatch {
 namespace {
@@ -276,6 +276,61 @@ TEST_P(DispatchConformanceTest, SyncOntoAQueueHeldByThisThreadRunsInlineAndIsCou
   EXPECT_EQ(errors, 2);
 }
 
+// Syncs through `chain` from the calling thread, each sync inside the previous one's task and
+// each after a task the thread posted to that queue first.
+void syncThrough(const std::vector<Queue>& chain, size_t depth, Recorder<std::string>& order) {
+  if (depth == chain.size()) return;
+  const Queue& queue = chain[depth];
+  queue.async([&order, label = queue.label()] { order.add("earlier " + label); });
+  queue.sync([&] {
+    order.add("in " + currentQueueLabel());
+    syncThrough(chain, depth + 1, order);
+    order.add("back in " + currentQueueLabel());
+  });
+}
+
+TEST_P(DispatchConformanceTest, SyncFromARealThreadRunsATaskThatSyncsOntoOtherQueues) {
+  auto state = Queue::serial("com.orvane.test.vendor.state");
+  auto store = Queue::serial("com.orvane.test.vendor.store");
+  auto log = Queue::serial("com.orvane.test.vendor.log");
+  struct Case {
+    std::string name;
+    std::vector<Queue> chain;
+  };
+  const std::vector<Case> cases = {
+      {"two serial queues", {state, store}},
+      {"a serial queue, then the main queue", {state, mainQueue()}},
+      {"the main queue, then a serial queue", {mainQueue(), state}},
+      {"three serial queues", {state, store, log}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder<std::string> order;
+    std::atomic<bool> returned{false};
+    std::thread vendor;
+    // A vendor's callback thread; the token tells the virtual scheduler to wait for it.
+    EXPECT_TRUE(runMain(
+        [&] {
+          vendor = std::thread([&, token = ExternalWork::begin("vendor callback")]() mutable {
+            syncThrough(c.chain, 0, order);
+            token.complete(mainQueue(), [&] { returned = true; });
+          });
+        },
+        [&] { return returned.load(); }));
+    if (vendor.joinable()) vendor.join();
+    std::vector<std::string> expected;
+    for (const auto& queue : c.chain) {
+      expected.push_back("earlier " + queue.label());
+      expected.push_back("in " + queue.label());
+    }
+    for (auto it = c.chain.rbegin(); it != c.chain.rend(); ++it) {
+      expected.push_back("back in " + it->label());
+    }
+    EXPECT_EQ(order.values(), expected);
+  }
+  EXPECT_EQ(diagnostics().selfSyncs, 0u);
+}
+
 TEST_P(DispatchConformanceTest, BarrierWaitsForEarlierTasksAndHoldsOffLaterOnes) {
   auto queue = Queue::concurrent("com.orvane.test.barrier");
   std::atomic<int> active{0};
@@ -472,6 +527,69 @@ TEST_P(DispatchConformanceTest, MainThreadLabelAndNameFollowTheRunningTask) {
       {"main thread outside any task", true, main, "main"},
       {"serial queue", false, "com.orvane.test.rules", ""},
       {"thread of its own", false, "", "com.orvane.test.network"},
+  };
+  EXPECT_EQ(values, expected);
+}
+
+struct CurrentQueues {
+  std::string where;
+  bool main = false;
+  bool state = false;
+  bool other = false;
+  bool operator==(const CurrentQueues&) const = default;
+};
+
+void PrintTo(const CurrentQueues& c, std::ostream* os) {
+  *os << "{" << c.where << ": main=" << c.main << " state=" << c.state << " other=" << c.other
+      << "}";
+}
+
+TEST_P(DispatchConformanceTest, IsCurrentFollowsTheTaskAndTheSyncsThatHoldIt) {
+  auto state = Queue::serial("com.orvane.test.current.state");
+  auto other = Queue::concurrent("com.orvane.test.current.other");
+  Recorder<CurrentQueues> seen;
+  auto record = [&](std::string where) {
+    seen.add({std::move(where), mainQueue().isCurrent(), state.isCurrent(), other.isCurrent()});
+  };
+  record("main thread outside any task");
+  std::thread own;
+  EXPECT_TRUE(runMain(
+      [&] {
+        record("main queue");
+        state.sync([&] { record("sync from the main queue"); });
+        state.async([&] { record("serial queue"); });
+        state.async([&] { other.sync([&] { record("sync from the serial queue"); }); });
+        state.async([&] { mainQueue().sync([&] { record("main sync from the serial queue"); }); });
+        other.async([&] { record("concurrent queue"); });
+        // The task that runs while the serial queue's task waits for it is not on that queue.
+        state.async([&] {
+          Semaphore ran;
+          other.async([&, ran] {
+            record("task run while the serial queue waits");
+            ran.signal();
+          });
+          ran.wait(milliseconds(2000));
+        });
+        own = std::thread([&, token = ExternalWork::begin("own thread")]() mutable {
+          record("thread of its own");
+          token.release();
+        });
+      },
+      [&] { return seen.size() == 9; }));
+  if (own.joinable()) own.join();
+  auto values = seen.values();
+  std::sort(values.begin(), values.end(),
+            [](const CurrentQueues& a, const CurrentQueues& b) { return a.where < b.where; });
+  const std::vector<CurrentQueues> expected = {
+      {"concurrent queue", false, false, true},
+      {"main queue", true, false, false},
+      {"main sync from the serial queue", true, true, false},
+      {"main thread outside any task", true, false, false},
+      {"serial queue", false, true, false},
+      {"sync from the main queue", false, true, false},
+      {"sync from the serial queue", false, true, true},
+      {"task run while the serial queue waits", false, false, true},
+      {"thread of its own", false, false, false},
   };
   EXPECT_EQ(values, expected);
 }

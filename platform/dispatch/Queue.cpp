@@ -45,6 +45,11 @@ const std::shared_ptr<detail::QueueState>& globalState(Priority priority) {
 
 Queue::Queue(std::shared_ptr<detail::QueueState> state) : state_(std::move(state)) {}
 
+bool Queue::isCurrent() const {
+  if (isMain()) return isMainThread();
+  return detail::isCurrent(*state_);
+}
+
 Queue Queue::serial(std::string label) {
   return Queue(makeState(std::move(label), detail::QueueKind::Serial));
 }
@@ -80,7 +85,7 @@ void Queue::syncTask(Task task, bool barrier) const {
     writeLog("com.orvane", "dispatch", LogType::Error, true,
              "sync onto queue \"" + state_->label +
                  "\" which this thread already holds; running it inline");
-    detail::TaskScope scope(*state_, true);
+    detail::TaskScope scope(*state_, true, detail::taskDepth());
     task();
     return;
   }

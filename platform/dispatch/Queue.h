@@ -52,6 +52,10 @@ class Queue {
 
   const std::string& label() const { return state_->label; }
   bool isMain() const { return state_->kind == detail::QueueKind::Main; }
+  // Whether the calling code runs as a task of this queue, or inside a sync onto it (also when
+  // that sync's task has synced onto another queue since). For the main queue: isMainThread().
+  // Under both schedulers; see also ORVANE_ASSERT_ON_QUEUE (QueueAssert.h).
+  bool isCurrent() const;
   bool operator==(const Queue& other) const { return state_ == other.state_; }
 
   const std::shared_ptr<detail::QueueState>& state() const { return state_; }

@@ -365,7 +365,7 @@ void RealScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Task&
     }
   }
   {
-    detail::TaskScope scope(*queue, exclusive);
+    detail::TaskScope scope(*queue, exclusive, detail::taskDepth());
     task();
   }
   Wake wake;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dispatch/SchedulerFixture.h"
+#include "testing/SchedulerFixture.h"
 
 namespace orvane::platform::dispatch {
 namespace {

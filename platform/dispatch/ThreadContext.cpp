@@ -37,17 +37,32 @@ void setCurrentThreadName(std::string name) { tlsThreadName = std::move(name); }
 
 namespace detail {
 
-TaskScope::TaskScope(const QueueState& queue, bool exclusive) {
-  tlsStack.push_back(TaskFrame{&queue, exclusive});
+TaskScope::TaskScope(const QueueState& queue, bool exclusive, int syncCaller) {
+  tlsStack.push_back(TaskFrame{&queue, exclusive, syncCaller});
 }
 
 TaskScope::~TaskScope() { tlsStack.pop_back(); }
 
 const std::vector<TaskFrame>& taskStack() { return tlsStack; }
 
+int taskDepth() { return static_cast<int>(tlsStack.size()); }
+
 bool holds(const QueueState& queue) {
   return std::any_of(tlsStack.begin(), tlsStack.end(),
                      [&](const TaskFrame& frame) { return frame.queue == &queue; });
+}
+
+bool isCurrent(const QueueState& queue) {
+  // From the innermost frame down to the caller of each sync, skipping what a nested wait ran
+  // in between.
+  int next = taskDepth() - 1;
+  while (next >= 0) {
+    const TaskFrame& frame = tlsStack[static_cast<size_t>(next)];
+    if (frame.queue == &queue) return true;
+    if (frame.syncCaller < 0) return false;
+    next = std::min(frame.syncCaller, next) - 1;
+  }
+  return false;
 }
 
 bool isProcessMainThread() { return std::this_thread::get_id() == kProcessMainThread; }

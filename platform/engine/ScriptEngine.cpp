@@ -9,6 +9,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/dispatch/QueueAssert.h"
+
 namespace orvane::platform::engine {
 
 namespace {
@@ -161,6 +163,7 @@ ScriptEngine::ScriptEngine() : impl_(std::make_unique<Impl>()) {}
 ScriptEngine::~ScriptEngine() { stop(); }
 
 bool ScriptEngine::start() {
+  ORVANE_ASSERT_MAIN_THREAD();
   if (impl_->isolate) return true;
   initializeV8Once();
   impl_->allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
@@ -190,6 +193,7 @@ void ScriptEngine::setExceptionCallback(ExceptionCallback callback) {
 }
 
 bool ScriptEngine::registerFunction(const std::string& name, NativeFunction function) {
+  ORVANE_ASSERT_MAIN_THREAD();
   if (!impl_->isolate) return false;
   v8::Isolate* isolate = impl_->isolate;
   v8::Isolate::Scope isolateScope(isolate);
@@ -209,6 +213,7 @@ bool ScriptEngine::registerFunction(const std::string& name, NativeFunction func
 }
 
 ScriptResult ScriptEngine::evaluate(std::string_view code, std::string_view fileName) {
+  ORVANE_ASSERT_MAIN_THREAD();
   ScriptResult result;
   if (!impl_->isolate) {
     result.exception.message = "script engine not started";
@@ -243,6 +248,7 @@ ScriptResult ScriptEngine::evaluate(std::string_view code, std::string_view file
 }
 
 ScriptResult ScriptEngine::runScript(const std::string& path) {
+  ORVANE_ASSERT_MAIN_THREAD();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ScriptResult result;

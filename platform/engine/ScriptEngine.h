@@ -30,7 +30,8 @@ struct ScriptResult {
 };
 
 // The script engine on V8. V8 itself is initialised once per process; each engine owns one
-// isolate and one context, both belonging to the thread that called start() (the main thread).
+// isolate and one context, both belonging to the main thread: start(), registerFunction(),
+// evaluate() and runScript() assert that they run there (ORVANE_ASSERT_MAIN_THREAD).
 class ScriptEngine {
  public:
   using NativeFunction = std::function<Json(const std::vector<Json>& args)>;

@@ -86,9 +86,15 @@ class EventPipelineTest : public OrvaneTest {
     settle();
   }
 
-  // Runs everything queued and waits for the server's answers; time stands still.
+  // Runs everything queued and waits until every request in flight is answered, except those the
+  // server holds; time stands still. Answers are posts and the server wakes the scheduler with
+  // each request it records, so the wait ends as soon as that holds.
   void settle() {
-    for (int i = 0; i < 3; ++i) env.runUntil([] { return false; }, std::chrono::milliseconds(80));
+    EXPECT_TRUE(env.runUntil([&] {
+      return !env.scheduler().hasRunnableWork() &&
+             env.scheduler().outstandingExternalWork().size() <= server.heldCount();
+    })) << "still in flight: "
+        << ::testing::PrintToString(env.scheduler().outstandingExternalWork());
   }
 
   // Moves virtual time on, then lets the requests it caused finish.

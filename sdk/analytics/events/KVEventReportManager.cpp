@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/base/format.h"
+#include "platform/dispatch/QueueAssert.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/Files.h"
@@ -63,7 +64,7 @@ KVEventReportManager& KVEventReportManager::sharedManager() { return ref(); }
 
 KVEventReportManager::KVEventReportManager(Key) : stateQueue_(Queue::serial(kQueueLabel)) {
   iosUUID_ = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
-  applyConfigLocked(defaultConfig());
+  stateQueue_.sync([this] { applyConfigLocked(defaultConfig()); });
   cachedInstallTracked_ =
       platform::UserDefaults::standardUserDefaults().boolForKey(kInstallTrackedKey);
   eventsCacheFilePath_ = defaultEventsCacheFilePath();
@@ -73,11 +74,18 @@ KVEventReportManager::KVEventReportManager(Key) : stateQueue_(Queue::serial(kQue
 KVEventReportManager::~KVEventReportManager() = default;
 
 void KVEventReportManager::didCreate() {
+  size_t immediate = 0;
+  int64_t period = 0;
+  int64_t batch = 0;
+  stateQueue_.sync([&] {
+    immediate = immediateEventNameSet_.size();
+    period = effectivePeriodSecondsLocked();
+    batch = effectiveBatchSizeLocked();
+  });
   // Restored events go first on the state queue, ahead of anything a producer queues.
   async([](KVEventReportManager& self) { self.loadCachedEventsFromDiskLocked(); });
   KVLogUtils::info(kTag, "[EventReport] 默认配置加载完成 - immediate=%lu period=%ld batch=%ld",
-                   immediateEventNameSet_.size(), effectivePeriodSecondsLocked(),
-                   effectiveBatchSizeLocked());
+                   immediate, period, batch);
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   platform::dispatch::globalQueue().async([weak] {
     if (auto self = weak.lock()) self->updateCountryFromIP();
@@ -106,6 +114,7 @@ KVEventReportConfig KVEventReportManager::defaultConfig() {
 }
 
 void KVEventReportManager::applyConfigLocked(KVEventReportConfig config) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   configStorage_ = std::move(config);
   immediateEventNameSet_ = std::set<std::string>(configStorage_.immediateEventNames.begin(),
                                                  configStorage_.immediateEventNames.end());
@@ -113,10 +122,12 @@ void KVEventReportManager::applyConfigLocked(KVEventReportConfig config) {
 }
 
 int64_t KVEventReportManager::effectiveBatchSizeLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   return configStorage_.batchSize < 1 ? kDefaultBatchSize : configStorage_.batchSize;
 }
 
 int64_t KVEventReportManager::effectivePeriodSecondsLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   return configStorage_.periodSeconds < 1 ? kDefaultPeriodSeconds : configStorage_.periodSeconds;
 }
 
@@ -230,6 +241,7 @@ KVEventReportManager::Snapshot KVEventReportManager::snapshot() const {
 // MARK: - Readiness, enqueue and flush
 
 bool KVEventReportManager::canBuildRequestLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (pendingEvents_.empty()) return false;
   if (KVAPIManager::sharedManager().isRefreshingLoginToken()) return false;
   if (!eventInitReady_) return false;
@@ -241,6 +253,7 @@ bool KVEventReportManager::canBuildRequestLocked() {
 }
 
 void KVEventReportManager::enqueuePayloadLocked(KVEventPayload payload, const Json& snapshot) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!snapshot.is_object() || snapshot.empty()) {
     const Json resolved = resolvedCommonPropertiesLocked();
     if (!resolved.empty()) payload.mergeAdditionalAttributes(resolved, false);
@@ -268,6 +281,7 @@ void KVEventReportManager::flushPendingEvents() {
 }
 
 void KVEventReportManager::flushPendingEventsLocked(bool force) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (isFlushing_) return;  // the batch in flight continues the work when it ends
   if (!canBuildRequestLocked()) {
     KVLogUtils::info(kTag,
@@ -293,6 +307,7 @@ void KVEventReportManager::flushPendingEventsLocked(bool force) {
 }
 
 void KVEventReportManager::sendEventsBatchLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const Json common = resolvedCommonPropertiesLocked();
   if (!common.empty()) {
     bool changed = false;
@@ -341,6 +356,7 @@ void KVEventReportManager::sendEventsBatchLocked() {
 }
 
 void KVEventReportManager::batchSucceededLocked(uint64_t batch) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!isFlushing_ || batch != inflightBatch_) {
     KVLogUtils::warning(kTag, "[EventReport] 忽略非当前批次的上报结果 batch=%llu", batch);
     return;
@@ -358,6 +374,7 @@ void KVEventReportManager::batchSucceededLocked(uint64_t batch) {
 }
 
 void KVEventReportManager::batchFailedLocked(uint64_t batch, int64_t code) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!isFlushing_ || batch != inflightBatch_) {
     KVLogUtils::warning(kTag, "[EventReport] 忽略非当前批次的上报结果 batch=%llu", batch);
     return;
@@ -377,6 +394,7 @@ void KVEventReportManager::batchFailedLocked(uint64_t batch, int64_t code) {
 }
 
 void KVEventReportManager::restoreEventsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   pendingEvents_.insert(pendingEvents_.begin(), std::make_move_iterator(inflightEvents_.begin()),
                         std::make_move_iterator(inflightEvents_.end()));
   inflightEvents_.clear();
@@ -385,6 +403,7 @@ void KVEventReportManager::restoreEventsLocked() {
 }
 
 void KVEventReportManager::startFlushTimerLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (flushTimer_.isActive()) return;
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   flushTimer_ = Timer::repeating(
@@ -397,12 +416,14 @@ void KVEventReportManager::startFlushTimerLocked() {
 }
 
 void KVEventReportManager::stopFlushTimerLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   flushTimer_.cancel();
   flushTimer_ = Timer();
   delayedTimerStart_.cancel();
 }
 
 void KVEventReportManager::restartFlushTimerLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   stopFlushTimerLocked();
   startFlushTimerLocked();
 }
@@ -423,6 +444,7 @@ std::string KVEventReportManager::defaultEventsCacheFilePath() {
 }
 
 std::vector<Json> KVEventReportManager::allCachedEventsLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   std::vector<Json> all;
   all.reserve(inflightEvents_.size() + pendingEvents_.size());
   for (const KVEventPayload& event : inflightEvents_) all.push_back(event.toDictionary());
@@ -431,6 +453,7 @@ std::vector<Json> KVEventReportManager::allCachedEventsLocked() const {
 }
 
 void KVEventReportManager::persistAppendedLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (eventsCacheFilePath_.empty()) return;
   const size_t total = inflightEvents_.size() + pendingEvents_.size();
   std::string error;
@@ -443,6 +466,7 @@ void KVEventReportManager::persistAppendedLocked() {
 }
 
 void KVEventReportManager::persistEventsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (eventsCacheFilePath_.empty()) return;
   std::string error;
   if (inflightEvents_.empty() && pendingEvents_.empty()) {
@@ -467,6 +491,7 @@ void KVEventReportManager::persistEventsLocked() {
 }
 
 void KVEventReportManager::loadCachedEventsFromDiskLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (eventsCacheFilePath_.empty()) {
     KVLogUtils::info(kTag, "[EventReport] 本地事件缓存为空");
     return;
@@ -540,12 +565,14 @@ void KVEventReportManager::clearCommonProperties() {
 }
 
 void KVEventReportManager::removeKeysFromQueueLocked(const std::vector<std::string>& keys) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   for (KVEventPayload& event : inflightEvents_) event.removeAttributesForKeys(keys);
   for (KVEventPayload& event : pendingEvents_) event.removeAttributesForKeys(keys);
   cacheDirty_ = true;
 }
 
 void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const Json resolved = resolvedCommonPropertiesLocked();
   for (KVEventPayload& event : inflightEvents_) event.mergeAdditionalAttributes(resolved, true);
   for (KVEventPayload& event : pendingEvents_) event.mergeAdditionalAttributes(resolved, true);
@@ -554,6 +581,7 @@ void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
 }
 
 Json KVEventReportManager::resolvedCommonPropertiesLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   Json properties = systemCommonPropertiesLocked();
   commonProperties_ = commonPropertyPool_.resolved();
   for (const auto& [key, value] : commonProperties_.items()) properties[key] = value;
@@ -594,6 +622,7 @@ std::string systemName() {
 }  // namespace
 
 std::string KVEventReportManager::currentUUIDLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (!userUUID_.empty()) return userUUID_;
   return KVAPIManager::sharedManager().getCurrentUserUUID().value_or("");
 }
@@ -609,6 +638,7 @@ std::string KVEventReportManager::distinctIdFor(const std::string& uuid) const {
 }
 
 int64_t KVEventReportManager::installTimestampLocked() const {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const Json registered = registerTimestamp_;
   if (auto value = event_detail::integerValue(registered); value && *value > 0) return *value;
   if (auto stored = KVAPIManager::sharedManager().getUserRegisterTimestamp()) {
@@ -618,6 +648,7 @@ int64_t KVEventReportManager::installTimestampLocked() const {
 }
 
 std::string KVEventReportManager::currentIPAddressLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   // Listing the interfaces is a kernel round trip; once every few seconds is fresh enough for a
   // property that every event carries.
   const auto now = platform::Clock::monotonic();
@@ -631,6 +662,7 @@ std::string KVEventReportManager::currentIPAddressLocked() {
 }
 
 KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   auto& config = OVConfigReader::sharedInstance();
   auto& device = KVDeviceInfoService::sharedService();
   KVEventSystemFacts facts;
@@ -676,6 +708,7 @@ KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
 }
 
 Json KVEventReportManager::systemCommonPropertiesLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   return KVEventSystemProperties::propertiesFrom(systemFactsLocked());
 }
 
@@ -778,6 +811,7 @@ void KVEventReportManager::updateCountryFromIP() {
 }
 
 void KVEventReportManager::applyCountryFromIPLocked(const std::string& nation) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (nation.empty() || nation == "保留") {
     KVLogUtils::info(kTag, "[EventReport] 从IP获取的国家地区无效: %@，将使用设备信息中的国家地区",
                      nation);

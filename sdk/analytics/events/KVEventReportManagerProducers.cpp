@@ -10,6 +10,7 @@
 #include "platform/base/Description.h"
 #include "platform/base/Locale.h"
 #include "platform/base/format.h"
+#include "platform/dispatch/QueueAssert.h"
 #include "platform/system/UserDefaults.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
@@ -41,6 +42,7 @@ void KVEventReportManager::trackEventWithName(const std::string& name, const Jso
 
 void KVEventReportManager::trackEventLockedWithName(const std::string& name,
                                                     const Json& attributes) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (name.empty()) return;
   const Json snapshot = resolvedCommonPropertiesLocked();
   Json merged = snapshot;
@@ -129,6 +131,7 @@ void KVEventReportManager::handleAppDidEnterBackground() {
 void KVEventReportManager::handleAppWillTerminate() { handleAppDidEnterBackground(); }
 
 void KVEventReportManager::startAppSessionHeartbeatLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (appSessionHeartbeatTimer_.isActive() || sessionStartTimestamp_ < 1) return;
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   appSessionHeartbeatTimer_ = Timer::repeating(
@@ -140,12 +143,14 @@ void KVEventReportManager::startAppSessionHeartbeatLocked() {
 }
 
 void KVEventReportManager::stopAppSessionHeartbeatLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   appSessionHeartbeatTimer_.cancel();
   appSessionHeartbeatTimer_ = Timer();
   lastAppSessionHeartbeatTimestamp_ = 0;
 }
 
 void KVEventReportManager::appSessionHeartbeatFiredLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (sessionStartTimestamp_ < 1) return;
   const int64_t now = nowMillis();
   const int64_t base = lastAppSessionHeartbeatTimestamp_ >= 1 ? lastAppSessionHeartbeatTimestamp_
@@ -156,6 +161,7 @@ void KVEventReportManager::appSessionHeartbeatFiredLocked() {
 }
 
 void KVEventReportManager::trackAppEndLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (sessionStartTimestamp_ < 1) return;
   const int64_t now = nowMillis();
   trackEventLockedWithName(
@@ -165,6 +171,7 @@ void KVEventReportManager::trackAppEndLocked() {
 }
 
 void KVEventReportManager::trackAppInstallIfNeededLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   auto& defaults = platform::UserDefaults::standardUserDefaults();
   if (!cachedInstallTracked_ && defaults.boolForKey(kInstallTrackedKey)) {
     cachedInstallTracked_ = true;
@@ -177,6 +184,7 @@ void KVEventReportManager::trackAppInstallIfNeededLocked() {
 }
 
 void KVEventReportManager::trackAppLoginIfNeededLocked(int64_t now) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const std::string uuid = currentUUIDLocked();
   if (uuid.empty()) return;
   // The day in the device's zone, on the Gregorian calendar whatever the locale's own.
@@ -220,6 +228,7 @@ void KVEventReportManager::trackLevelLose(int64_t level, int64_t progress) {
 
 void KVEventReportManager::trackLevelResultLocked(const char* name, int64_t level, int64_t progress,
                                                   int64_t defaultProgress) {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   const int64_t now = nowMillis();
   int64_t levelTime = 0;
   if (auto found = levelStartTimestamps_.find(format("%ld", level));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dispatch/QueueAssert.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
 
 namespace orvane {
@@ -52,6 +53,7 @@ void OVAppAdjustDelegate::removeObserver(const std::weak_ptr<Observer>& observer
 }
 
 std::vector<std::shared_ptr<OVAppAdjustDelegate::Observer>> OVAppAdjustDelegate::liveObservers() {
+  ORVANE_ASSERT_ON_QUEUE(syncQueue_);
   std::erase_if(observers_, [](const auto& member) { return member.expired(); });
   std::vector<std::shared_ptr<Observer>> live;
   live.reserve(observers_.size());

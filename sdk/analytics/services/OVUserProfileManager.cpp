@@ -7,6 +7,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/QueueAssert.h"
 #include "platform/vendors/adjust/Adjust.h"
 #include "platform/vendors/thinkingdata/ThinkingAnalytics.h"
 #include "sdk/analytics/services/OVFirebaseUserPropertySync.h"
@@ -106,6 +107,7 @@ void OVUserProfileManager::bindAccountId(const std::string& /*accountId*/) {
 }
 
 void OVUserProfileManager::bindAccountIdOnSyncQueue(const std::string& accountId) {
+  ORVANE_ASSERT_ON_QUEUE(syncQueue_);
   if (accountId.empty() || accountId == currentAccountId_) return;
   currentAccountId_ = accountId;
   userSetProperties(Json{{"#account_id", accountId}});
@@ -143,6 +145,7 @@ void OVUserProfileManager::updateLoginTimestampsOnAppLaunch() {
 }
 
 void OVUserProfileManager::updateLoginCountersWithDate(int64_t wallMillis) {
+  ORVANE_ASSERT_ON_QUEUE(syncQueue_);
   auto& storage = Store::storage();
   const std::string today = dayStringFromDate(wallMillis);
   if (today.empty()) return;
@@ -166,6 +169,7 @@ void OVUserProfileManager::updateLoginCountersWithDate(int64_t wallMillis) {
 
 void OVUserProfileManager::syncUserAddForKey(const std::string& key, int64_t newValue,
                                              const char* storageKey) {
+  ORVANE_ASSERT_ON_QUEUE(syncQueue_);
   auto& storage = Store::storage();
   const int64_t delta = saturatingSub(newValue, storage.integerForKey(storageKey));
   if (delta == 0) return;
@@ -246,6 +250,7 @@ void OVUserProfileManager::appendPushIdentifier(const std::string& identifier) {
 }
 
 void OVUserProfileManager::appendUniqueValue(const std::string& value, const std::string& key) {
+  ORVANE_ASSERT_ON_QUEUE(syncQueue_);
   auto& values = uniqueValueCache_[key];
   if (std::find(values.begin(), values.end(), value) != values.end()) return;
   values.push_back(value);
@@ -269,6 +274,7 @@ void OVUserProfileManager::loadUniqueValueCache() {
 }
 
 void OVUserProfileManager::persistUniqueCache() {
+  ORVANE_ASSERT_ON_QUEUE(syncQueue_);
   Json stored = Json::object();
   for (const auto& [key, values] : uniqueValueCache_) {
     if (!values.empty()) stored[key] = values;

@@ -10,6 +10,15 @@ namespace {
 
 class DeploymentSettingsTest : public test::OrvaneTest {};
 
+}  // namespace
+
+// What a failed comparison shows: the description, which hides the keys.
+void PrintTo(const DeploymentSettings& settings, std::ostream* os) {
+  *os << settings.description();
+}
+
+namespace {
+
 TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   platform::ProcessInfo::setEnvironment({});
   DeploymentSettings settings = DeploymentSettings::current();
@@ -24,7 +33,7 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   for (const std::string* key :
        {&settings.eventSignKey, &settings.paymentAESKey, &settings.paymentAESIV}) {
     EXPECT_EQ(key->size(), 16u);
-    for (char c : *key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << *key;
+    for (char c : *key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
   }
 }
 
@@ -48,7 +57,7 @@ TEST_F(DeploymentSettingsTest, EnvironmentOverridesEachSetting) {
     SCOPED_TRACE(c.name);
     platform::ProcessInfo::setEnvironment({{c.name, "http://127.0.0.1:8080"}});
     DeploymentSettings settings = DeploymentSettings::current();
-    EXPECT_EQ(settings.*c.field, "http://127.0.0.1:8080");
+    EXPECT_TRUE(settings.*c.field == "http://127.0.0.1:8080") << "the variable was not applied";
     // Only that one setting moved.
     settings.*c.field = builtIn.*c.field;
     EXPECT_EQ(settings, builtIn);

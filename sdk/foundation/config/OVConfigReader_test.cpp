@@ -316,9 +316,11 @@ TEST_F(OVConfigReaderTest, EventAuthTokenNeverReachesTheLog) {
 }
 
 TEST_F(OVConfigReaderTest, EventSignKeyComesFromTheDeploymentAndIsNotLogged) {
-  EXPECT_EQ(reader().eventSignKey(), DeploymentSettings::builtIn().eventSignKey);
+  // Compared without printing: a failure must not show a key.
+  EXPECT_TRUE(reader().eventSignKey() == DeploymentSettings::builtIn().eventSignKey)
+      << "not the built-in event sign key";
   platform::ProcessInfo::setEnvironment({{"ORVANE_EVENT_SIGN_KEY", "TestSignKey12345"}});
-  EXPECT_EQ(reader().eventSignKey(), "TestSignKey12345");
+  EXPECT_TRUE(reader().eventSignKey() == "TestSignKey12345") << "not the deployment's sign key";
   EXPECT_TRUE(logged("[OVConfigReader] 使用内置事件签名Key"));
   EXPECT_FALSE(logged("TestSignKey12345"));
   EXPECT_FALSE(logged(DeploymentSettings::builtIn().eventSignKey));

@@ -10,7 +10,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RealScheduler.h"
-#include "platform/dispatch/VirtualScheduler.h"
+#include "testing/VirtualScheduler.h"
 
 namespace orvane::platform::dispatch {
 

@@ -1,4 +1,4 @@
-#include "platform/dispatch/VirtualScheduler.h"
+#include "testing/VirtualScheduler.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +68,8 @@ void VirtualScheduler::setFailureHandler(FailureHandler handler) {
   failureHandler_ = std::move(handler);
 }
 
+void VirtualScheduler::setBeforeOutsideWaitHook(Hook hook) { beforeOutsideWait_ = std::move(hook); }
+
 void VirtualScheduler::fail(const std::string& message) {
   FailureHandler handler;
   {
@@ -104,11 +106,13 @@ bool VirtualScheduler::canRunHereLocked(const detail::QueueState& queue, bool ex
   return true;
 }
 
-std::deque<VirtualScheduler::Entry>::iterator VirtualScheduler::findRunnableLocked() {
+std::deque<VirtualScheduler::Entry>::iterator VirtualScheduler::findRunnableLocked(
+    const detail::QueueState* only) {
   // A queue whose first waiting task cannot run here holds back its later tasks too.
   std::vector<const detail::QueueState*> heldBack;
   for (auto it = ready_.begin(); it != ready_.end(); ++it) {
     const detail::QueueState* queue = it->queue.get();
+    if (only && queue != only) continue;
     if (std::find(heldBack.begin(), heldBack.end(), queue) != heldBack.end()) continue;
     if (canRunHereLocked(*queue, it->exclusive)) return it;
     heldBack.push_back(queue);
@@ -131,19 +135,30 @@ void VirtualScheduler::fireDueTimersLocked() {
   }
 }
 
-bool VirtualScheduler::runOne() {
+bool VirtualScheduler::runOne(const detail::QueueState* only) {
   Entry entry;
   {
     std::lock_guard lock(mutex_);
     fireDueTimersLocked();
-    auto it = findRunnableLocked();
+    auto it = findRunnableLocked(only);
     if (it == ready_.end()) return false;
     entry = std::move(*it);
     ready_.erase(it);
   }
-  detail::TaskScope scope(*entry.queue, entry.exclusive);
+  detail::TaskScope scope(*entry.queue, entry.exclusive, entry.syncCaller);
   entry.task();
   return true;
+}
+
+bool VirtualScheduler::hasRunnableWork() {
+  std::lock_guard lock(mutex_);
+  fireDueTimersLocked();
+  return findRunnableLocked() != ready_.end();
+}
+
+uint64_t VirtualScheduler::outsideEventCount() const {
+  std::lock_guard lock(mutex_);
+  return outsideEvents_;
 }
 
 std::optional<Scheduler::Duration> VirtualScheduler::nextDeadline() const {
@@ -152,13 +167,14 @@ std::optional<Scheduler::Duration> VirtualScheduler::nextDeadline() const {
   return timers_.begin()->first.first;
 }
 
-bool VirtualScheduler::waitForOutside(bool honourSettled) {
+bool VirtualScheduler::waitForOutside(bool honourSettled, uint64_t seen) {
+  if (beforeOutsideWait_) beforeOutsideWait_();
   std::unique_lock lock(mutex_);
+  if (outsideEvents_ != seen) return true;  // came while the caller looked
   fireDueTimersLocked();
-  if (findRunnableLocked() != ready_.end()) return true;  // arrived since the last look
+  if (findRunnableLocked() != ready_.end()) return true;
   if (tokens_.empty()) return false;
   if (honourSettled && settledAt_ == outsideEvents_) return false;
-  const uint64_t seen = outsideEvents_;
   if (outsideCv_.wait_for(lock, settle_, [&] { return outsideEvents_ != seen; })) return true;
   settledAt_ = outsideEvents_;
   return false;
@@ -175,8 +191,9 @@ std::string VirtualScheduler::outstandingLabelsLocked() const {
 
 bool VirtualScheduler::runUntilIdle() {
   while (true) {
+    const uint64_t seen = outsideEventCount();
     if (runOne()) continue;
-    if (waitForOutside(false)) continue;
+    if (waitForOutside(false, seen)) continue;
     std::string labels;
     {
       std::lock_guard lock(mutex_);
@@ -191,8 +208,9 @@ bool VirtualScheduler::runUntilIdle() {
 void VirtualScheduler::advance(Duration by) {
   const Duration target = now() + std::max(by, Duration::zero());
   while (true) {
+    const uint64_t seen = outsideEventCount();
     if (runOne()) continue;
-    if (waitForOutside(true)) continue;
+    if (waitForOutside(true, seen)) continue;
     auto next = nextDeadline();
     if (next && *next <= target) {
       setNow(*next);
@@ -210,10 +228,13 @@ bool VirtualScheduler::runUntil(const std::function<bool()>& predicate,
                                 std::chrono::milliseconds realTimeout) {
   const auto realDeadline = std::chrono::steady_clock::now() + realTimeout;
   while (true) {
+    // Counted before the predicate and the look for work: a post that lands after them ends the
+    // wait below instead of being taken for one that came before.
+    const uint64_t seen = outsideEventCount();
     if (predicate()) return true;
     if (runOne()) continue;
+    if (beforeOutsideWait_) beforeOutsideWait_();
     std::unique_lock lock(mutex_);
-    const uint64_t seen = outsideEvents_;
     if (!outsideCv_.wait_until(lock, realDeadline, [&] { return outsideEvents_ != seen; })) {
       lock.unlock();
       return predicate();
@@ -226,9 +247,10 @@ bool VirtualScheduler::blockUntil(const std::function<bool()>& ready,
   const Duration deadline =
       now() + (timeout ? std::max(*timeout, Duration::zero()) : kForeverWaitLimit);
   while (true) {
+    const uint64_t seen = outsideEventCount();
     if (ready()) return true;
     if (runOne()) continue;
-    if (waitForOutside(true)) continue;
+    if (waitForOutside(true, seen)) continue;
     auto next = nextDeadline();
     if (next && *next <= deadline) {
       setNow(*next);
@@ -259,7 +281,7 @@ void VirtualScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Ta
     free = !waiting && canRunHereLocked(*queue, exclusive);
   }
   if (free) {
-    detail::TaskScope scope(*queue, exclusive);
+    detail::TaskScope scope(*queue, exclusive, detail::taskDepth());
     task();
     return;
   }
@@ -277,72 +299,146 @@ void VirtualScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Ta
                              (*turn->task)();
                              turn->done = true;
                            }),
-                           exclusive});
+                           exclusive, detail::taskDepth()});
   }
   blockUntil([&] { return turn->done; }, std::nullopt);
   turn->task = nullptr;
 }
 
-namespace {
+// A sync from another thread meeting its turn: the test's thread runs the turn as a task of the
+// queue and waits in it while the other thread runs the caller's task.
+struct VirtualScheduler::Handoff {
+  explicit Handoff(std::shared_ptr<detail::QueueState> q) : queue(std::move(q)) {}
 
-// The meeting point of a sync from another thread and the test's thread running its turn.
-struct Handoff {
+  const std::shared_ptr<detail::QueueState> queue;
   std::mutex mutex;
-  std::condition_variable cv;
+  std::condition_variable cv;  // tells the other thread that its turn started or was dropped
   bool started = false;
   bool finished = false;
   bool abandoned = false;
-};
+  // The sync that the task running in this turn waits for, made on that same other thread.
+  std::shared_ptr<Handoff> request;
 
-// Lets the caller go if its turn is dropped (discardPending) instead of run.
-class HandoffTicket {
- public:
-  explicit HandoffTicket(std::shared_ptr<Handoff> handoff) : handoff_(std::move(handoff)) {}
-  HandoffTicket(HandoffTicket&& other) noexcept = default;
-  ~HandoffTicket() {
-    if (!handoff_) return;
-    std::lock_guard lock(handoff_->mutex);
-    if (!handoff_->started) {
-      handoff_->abandoned = true;
+  // The turn whose task runs on this (other) thread now.
+  static thread_local Handoff* running;
+
+  // Lets the caller go if its turn is dropped (discardPending) instead of run.
+  class Ticket {
+   public:
+    explicit Ticket(std::shared_ptr<Handoff> handoff) : handoff_(std::move(handoff)) {}
+    Ticket(Ticket&& other) noexcept = default;
+    ~Ticket() {
+      if (!handoff_) return;
+      {
+        std::lock_guard lock(handoff_->mutex);
+        if (handoff_->started) return;
+        handoff_->abandoned = true;
+      }
       handoff_->cv.notify_all();
     }
-  }
-  Handoff& operator*() const { return *handoff_; }
+    Handoff& operator*() const { return *handoff_; }
 
- private:
-  std::shared_ptr<Handoff> handoff_;
+   private:
+    std::shared_ptr<Handoff> handoff_;
+  };
 };
 
-}  // namespace
+thread_local VirtualScheduler::Handoff* VirtualScheduler::Handoff::running = nullptr;
+
+void VirtualScheduler::noteOutsideEvent() {
+  {
+    std::lock_guard lock(mutex_);
+    ++outsideEvents_;
+  }
+  outsideCv_.notify_all();
+}
 
 void VirtualScheduler::syncFromOtherThread(const std::shared_ptr<detail::QueueState>& queue,
                                            Task& task, bool exclusive) {
-  auto handoff = std::make_shared<Handoff>();
+  auto handoff = std::make_shared<Handoff>(queue);
   {
     std::lock_guard lock(mutex_);
-    ready_.push_back(Entry{queue, Task([ticket = HandoffTicket(handoff)] {
-                             Handoff& h = *ticket;
-                             std::unique_lock lock(h.mutex);
-                             h.started = true;
-                             h.cv.notify_all();
-                             h.cv.wait(lock, [&] { return h.finished; });
-                           }),
-                           exclusive});
+    ready_.push_back(Entry{
+        queue, Task([this, ticket = Handoff::Ticket(handoff)] { lendTurn(*ticket); }), exclusive});
     ++outsideEvents_;
-    outsideCv_.notify_all();
   }
+  outsideCv_.notify_all();
+  // Inside a turn of its own, this thread's sync is what that turn now waits for.
+  Handoff* lender = Handoff::running;
+  if (lender) {
+    {
+      std::lock_guard lock(lender->mutex);
+      lender->request = handoff;
+    }
+    noteOutsideEvent();
+  }
+  bool granted;
   {
     std::unique_lock lock(handoff->mutex);
     handoff->cv.wait(lock, [&] { return handoff->started || handoff->abandoned; });
-    if (!handoff->started) return;
+    granted = handoff->started;
+  }
+  if (lender) {
+    std::lock_guard lock(lender->mutex);
+    if (lender->request == handoff) lender->request = nullptr;
+  }
+  if (!granted) return;
+  {
+    detail::TaskScope scope(*queue, exclusive, detail::taskDepth());
+    Handoff::running = handoff.get();
+    task();
+    Handoff::running = lender;
   }
   {
-    detail::TaskScope scope(*queue, exclusive);
-    task();
+    std::lock_guard lock(handoff->mutex);
+    handoff->finished = true;
   }
-  std::lock_guard lock(handoff->mutex);
-  handoff->finished = true;
-  handoff->cv.notify_all();
+  noteOutsideEvent();
+}
+
+void VirtualScheduler::lendTurn(Handoff& turn) {
+  {
+    std::lock_guard lock(turn.mutex);
+    if (turn.abandoned) return;
+    turn.started = true;
+  }
+  turn.cv.notify_all();
+  // While the other thread's task waits in a sync of its own, that queue's earlier tasks and
+  // then the sync's turn run here, nested in this one.
+  while (true) {
+    const uint64_t seen = outsideEventCount();
+    std::shared_ptr<Handoff> request;
+    {
+      std::lock_guard lock(turn.mutex);
+      if (turn.finished) return;
+      request = turn.request;
+    }
+    if (request) {
+      if (!runOne(request->queue.get())) refuse(turn, *request);
+      continue;
+    }
+    if (beforeOutsideWait_) beforeOutsideWait_();
+    std::unique_lock lock(mutex_);
+    outsideCv_.wait(lock, [&] { return outsideEvents_ != seen; });
+  }
+}
+
+void VirtualScheduler::refuse(Handoff& turn, Handoff& request) {
+  {
+    std::lock_guard lock(request.mutex);
+    if (request.started) return;
+    request.abandoned = true;
+  }
+  request.cv.notify_all();
+  {
+    std::lock_guard lock(turn.mutex);
+    if (turn.request.get() == &request) turn.request = nullptr;
+  }
+  // The queue is held further down this thread's stack, by work that waits for the other
+  // thread's turn to end: neither can go on.
+  fail("sync onto queue \"" + request.queue->label + "\" from another thread that holds queue \"" +
+       turn.queue->label + "\" can never run: \"" + request.queue->label +
+       "\" is held on the test's thread by work waiting for that thread; the sync is dropped");
 }
 
 // Timers
@@ -388,10 +484,7 @@ bool VirtualScheduler::wait(detail::Waitable& waitable, std::optional<Duration> 
 }
 
 void VirtualScheduler::wake() {
-  if (isOwnerThread()) return;
-  std::lock_guard lock(mutex_);
-  ++outsideEvents_;
-  outsideCv_.notify_all();
+  if (!isOwnerThread()) noteOutsideEvent();
 }
 
 // Run loops
@@ -408,9 +501,11 @@ void VirtualScheduler::runLoop(const std::shared_ptr<detail::QueueState>& loop) 
     std::lock_guard lock(mutex_);
     runningLoops_.push_back(loop.get());
   }
-  while (!stopRequested()) {
+  while (true) {
+    const uint64_t seen = outsideEventCount();
+    if (stopRequested()) break;
     if (runOne()) continue;
-    if (waitForOutside(true)) continue;
+    if (waitForOutside(true, seen)) continue;
     auto next = nextDeadline();
     if (!next) break;  // nothing can happen any more
     setNow(*next);

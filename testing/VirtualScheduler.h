@@ -35,10 +35,18 @@ namespace orvane::platform::dispatch {
 // nested, never tasks of a serial queue already running on this thread's stack, and move virtual
 // time towards their deadline as above. A wait from another thread blocks that thread in real time.
 //
+// A sync from another thread (a vendor's callback thread) takes its turn in the queue's order on
+// the test's thread, which then waits while the other thread runs the task. When that task syncs
+// onto a second queue, the second queue's earlier tasks and then that sync's turn run on the
+// test's thread nested in the first turn, so the chain works as it does under the real
+// scheduler. A nested sync onto a queue held further down the test thread's stack can never be
+// granted: it fails at once, naming both queues, and is dropped.
+//
 // Test API calls belong to the test's thread.
 class VirtualScheduler : public Scheduler {
  public:
   using FailureHandler = std::function<void(std::string_view message)>;
+  using Hook = std::function<void()>;
 
   VirtualScheduler();
   ~VirtualScheduler() override;
@@ -55,12 +63,18 @@ class VirtualScheduler : public Scheduler {
   bool runUntil(const std::function<bool()>& predicate,
                 std::chrono::milliseconds realTimeout = std::chrono::seconds(10));
 
+  // Whether a task, or a timer tick whose time has come, waits to run on the test's thread now.
+  bool hasRunnableWork();
+
   void setSettlePeriod(std::chrono::milliseconds period);
   // Sets the wall clock to `sinceEpoch` now; it then moves with virtual time.
   void setWallTime(Clock::Duration sinceEpoch);
   // Reports failures; the default writes an error to the system log. The test environment routes
   // them to the test framework.
   void setFailureHandler(FailureHandler handler);
+  // For the scheduler's own tests: runs on the test's thread each time a wait for posts from
+  // other threads has looked for work, found none, and is about to wait, to widen that window.
+  void setBeforeOutsideWaitHook(Hook hook);
 
   void discardPending() override;
   std::vector<std::string> outstandingExternalWork() const override;
@@ -86,26 +100,40 @@ class VirtualScheduler : public Scheduler {
     std::shared_ptr<detail::QueueState> queue;
     Task task;
     bool exclusive = false;
+    int syncCaller = -1;  // the turn of a sync made on this thread: see detail::TaskFrame
   };
   using TimerKey = std::pair<Duration, uint64_t>;  // (deadline, order armed)
   class VirtualClock;
   struct TimeState;
 
   bool isOwnerThread() const { return std::this_thread::get_id() == owner_; }
-  // Runs the first task that may run on this thread's stack now; false when there is none.
-  bool runOne();
-  std::deque<Entry>::iterator findRunnableLocked();
+  struct Handoff;
+
+  // Runs the first task (of `only`, when given) that may run on this thread's stack now; false
+  // when there is none.
+  bool runOne(const detail::QueueState* only = nullptr);
+  std::deque<Entry>::iterator findRunnableLocked(const detail::QueueState* only = nullptr);
   bool canRunHereLocked(const detail::QueueState& queue, bool exclusive) const;
   void fireDueTimersLocked();
   std::optional<Duration> nextDeadline() const;
+  // Posts, timers armed, wake-ups and token ends from other threads so far.
+  uint64_t outsideEventCount() const;
   void setNow(Duration to);
   // With nothing runnable: waits in real time for a post from another thread while tokens are
-  // outstanding. True when something happened; false when there is nothing to wait for, the
-  // settle period passed, or (honourSettled) it already passed with no post since.
-  bool waitForOutside(bool honourSettled);
+  // outstanding. True when something happened since the caller took `seen` (outsideEventCount(),
+  // taken before it looked for work); false when there is nothing to wait for, the settle period
+  // passed, or (honourSettled) it already passed with no post since.
+  bool waitForOutside(bool honourSettled, uint64_t seen);
   bool blockUntil(const std::function<bool()>& ready, std::optional<Duration> timeout);
   void syncFromOtherThread(const std::shared_ptr<detail::QueueState>& queue, Task& task,
                            bool exclusive);
+  // The turn of a sync from another thread, run on this thread; returns when that thread's task
+  // has run.
+  void lendTurn(Handoff& turn);
+  // Drops a sync from another thread that can never be granted, and says so.
+  void refuse(Handoff& turn, Handoff& request);
+  // Something happened on another thread that a wait here may be waiting for.
+  void noteOutsideEvent();
   void fail(const std::string& message);
   std::string outstandingLabelsLocked() const;
 
@@ -126,6 +154,7 @@ class VirtualScheduler : public Scheduler {
   std::vector<const detail::QueueState*> runningLoops_;
   std::vector<const detail::QueueState*> stopRequests_;
   FailureHandler failureHandler_;
+  Hook beforeOutsideWait_;  // test's thread only
 };
 
 }  // namespace orvane::platform::dispatch

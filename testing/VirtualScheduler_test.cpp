@@ -1,7 +1,7 @@
 // What only the virtual-time scheduler promises: time moves when the test says so, outside work
 // is waited for in real time up to the settle period, and nested waits stay deterministic.
 
-#include "platform/dispatch/VirtualScheduler.h"
+#include "testing/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
-#include "platform/dispatch/SchedulerFixture.h"
+#include "testing/SchedulerFixture.h"
 
 namespace orvane::platform::dispatch {
 namespace {
@@ -171,6 +171,60 @@ TEST_F(VirtualSchedulerTest, RunUntilWaitsForRealThreadsAndNeverMovesTime) {
   EXPECT_FALSE(scheduler().runUntil([] { return false; }, milliseconds(20)));
   EXPECT_FALSE(lateTimerRan);
   EXPECT_EQ(scheduler().now(), Duration::zero());
+}
+
+TEST_F(VirtualSchedulerTest, RunUntilSeesAPostThatLandsBetweenItsLookForWorkAndItsWait) {
+  std::atomic<bool> answered{false};
+  int looks = 0;
+  // The first time runUntil finds nothing to run, a real thread posts before the wait begins.
+  scheduler().setBeforeOutsideWaitHook([&] {
+    if (++looks > 1) return;
+    std::thread([&] { mainQueue().async([&] { answered = true; }); }).join();
+  });
+  const auto realStart = std::chrono::steady_clock::now();
+  EXPECT_TRUE(scheduler().runUntil([&] { return answered.load(); }, seconds(5)));
+  EXPECT_LT(realElapsedSince(realStart), seconds(2)) << "the wait ran on towards its deadline";
+  EXPECT_EQ(looks, 1);
+  scheduler().setBeforeOutsideWaitHook(nullptr);
+}
+
+TEST_F(VirtualSchedulerTest, SemaphoreWaitSeesASignalThatLandsBetweenItsLookAndItsWait) {
+  Semaphore signalled;
+  int looks = 0;
+  scheduler().setBeforeOutsideWaitHook([&] {
+    if (++looks > 1) return;
+    std::thread([signalled] { signalled.signal(); }).join();
+  });
+  EXPECT_TRUE(signalled.wait(seconds(10)));
+  EXPECT_EQ(scheduler().now(), Duration::zero()) << "the wait moved time towards its time-out";
+  EXPECT_EQ(looks, 1);
+  scheduler().setBeforeOutsideWaitHook(nullptr);
+}
+
+TEST_F(VirtualSchedulerTest, NestedSyncFromARealThreadOntoAQueueHeldHereFailsAtOnceNamingBoth) {
+  std::vector<std::string> failures;
+  scheduler().setFailureHandler([&](std::string_view m) { failures.emplace_back(m); });
+  auto vendorState = Queue::serial("com.orvane.test.vendor.state");
+  auto busy = Queue::serial("com.orvane.test.busy");
+  bool innerRan = false;
+  std::thread vendor;
+  busy.async([&] {
+    vendor = std::thread([&, token = ExternalWork::begin("vendor callback")]() mutable {
+      vendorState.sync([&] { busy.sync([&] { innerRan = true; }); });
+      token.release();
+    });
+    // Holds `busy` while it waits; the vendor thread's turn runs nested in this wait, and its
+    // sync onto `busy` could only run once this task is over.
+    Semaphore().wait(seconds(1));
+  });
+  const auto realStart = std::chrono::steady_clock::now();
+  EXPECT_TRUE(scheduler().runUntilIdle());
+  if (vendor.joinable()) vendor.join();
+  EXPECT_LT(realElapsedSince(realStart), seconds(1)) << "the failure waited for something";
+  EXPECT_FALSE(innerRan);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("\"com.orvane.test.busy\""), std::string::npos) << failures[0];
+  EXPECT_NE(failures[0].find("\"com.orvane.test.vendor.state\""), std::string::npos) << failures[0];
 }
 
 TEST_F(VirtualSchedulerTest, WaitThatCanNeverEndFailsInsteadOfHanging) {
