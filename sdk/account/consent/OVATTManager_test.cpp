@@ -51,14 +51,15 @@ class OVATTManagerTest : public test::OrvaneTest {
 
   // Requests from the main thread, recording where the completion came.
   void request() {
-    bool returned = false;
-    OVATTManager::sharedManager().requestATTPermissionWithCompletion([this, &returned](
+    // Shared: the completion may come long after this call returned.
+    auto returned = std::make_shared<bool>(false);
+    OVATTManager::sharedManager().requestATTPermissionWithCompletion([this, returned](
                                                                          bool success,
                                                                          const std::optional<Error>&
                                                                              error) {
-      completions.push_back({success, error, platform::dispatch::currentQueueLabel(), !returned});
+      completions.push_back({success, error, platform::dispatch::currentQueueLabel(), !*returned});
     });
-    returned = true;
+    *returned = true;
   }
 
   static int64_t stored() {

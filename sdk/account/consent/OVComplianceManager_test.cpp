@@ -75,12 +75,13 @@ class OVComplianceManagerTest : public test::OrvaneTest {
 
   // Starts the sequence from the main thread, recording the completion.
   void initialize() {
-    bool returned = false;
+    // Shared: the completion may come long after this call returned.
+    auto returned = std::make_shared<bool>(false);
     manager().initializeComplianceWithCompletion(
-        [this, &returned](bool success, const std::optional<Error>& error) {
-          results.push_back({success, error, platform::dispatch::currentQueueLabel(), !returned});
+        [this, returned](bool success, const std::optional<Error>& error) {
+          results.push_back({success, error, platform::dispatch::currentQueueLabel(), !*returned});
         });
-    returned = true;
+    *returned = true;
   }
 
   // The same for one step or the sequence alone.
@@ -615,8 +616,9 @@ TEST_F(OVComplianceManagerTest, StoredConsentIsLoadedAndSavingNeverRemovesAKey) 
   EXPECT_EQ(consent.umpStatus, OVConsentStatusNotRequired);
 
   // Values out of range read as unset; a record without a string or date leaves its key.
-  defaults.setInteger(-1, "ov_ccpa_status");
-  defaults.setInteger(9, "ov_ump_status");
+  // (A restart makes the store object anew.)
+  UserDefaults::standardUserDefaults().setInteger(-1, "ov_ccpa_status");
+  UserDefaults::standardUserDefaults().setInteger(9, "ov_ump_status");
   restart();
   consent = manager().getCurrentUserConsent();
   EXPECT_EQ(consent.ccpaStatus, OVConsentStatusUnknown);
