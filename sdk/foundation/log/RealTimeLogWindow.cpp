@@ -83,6 +83,12 @@ void RealTimeLogWindow::onMain(std::function<void(RealTimeLogWindow&)> work) {
   });
 }
 
+std::function<void()> RealTimeLogWindow::action(void (RealTimeLogWindow::*step)()) {
+  return [weak = weakSelf(), step] {
+    if (auto window = weak.lock()) ((*window).*step)();
+  };
+}
+
 void RealTimeLogWindow::setUp() {
   updateTimer_ =
       platform::dispatch::Timer::repeating(mainQueue(), kRedrawInterval, [weak = weakSelf()] {
@@ -119,23 +125,17 @@ void RealTimeLogWindow::buildViews() {
   titleLabel_->setFont(ui::Font::boldSystemFontOfSize(16));
   headerView_->addSubview(titleLabel_);
 
-  auto weak = weakSelf();
-  auto tapped = [weak](void (RealTimeLogWindow::*step)()) {
-    return [weak, step] {
-      if (auto window = weak.lock()) ((*window).*step)();
-    };
-  };
   clearButton_ = makeButton("🗑");
   searchButton_ = makeButton("🔍");
   exportButton_ = makeButton("📤");
   closeButton_ = makeButton("✕");
-  clearButton_->addTarget(tapped(&RealTimeLogWindow::clearButtonTapped),
+  clearButton_->addTarget(action(&RealTimeLogWindow::clearButtonTapped),
                           ui::controlEvent::kTouchUpInside);
-  searchButton_->addTarget(tapped(&RealTimeLogWindow::searchButtonTapped),
+  searchButton_->addTarget(action(&RealTimeLogWindow::searchButtonTapped),
                            ui::controlEvent::kTouchUpInside);
-  exportButton_->addTarget(tapped(&RealTimeLogWindow::exportButtonTapped),
+  exportButton_->addTarget(action(&RealTimeLogWindow::exportButtonTapped),
                            ui::controlEvent::kTouchUpInside);
-  closeButton_->addTarget(tapped(&RealTimeLogWindow::closeButtonTapped),
+  closeButton_->addTarget(action(&RealTimeLogWindow::closeButtonTapped),
                           ui::controlEvent::kTouchUpInside);
   for (const auto& button : {clearButton_, searchButton_, exportButton_, closeButton_}) {
     headerView_->addSubview(button);
@@ -160,6 +160,7 @@ void RealTimeLogWindow::buildViews() {
 
   buildSearchBar();
 
+  auto weak = weakSelf();
   panGesture_ = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& pan) {
     if (auto window = weak.lock()) window->handlePan(pan);
   });
@@ -174,12 +175,6 @@ void RealTimeLogWindow::buildViews() {
 }
 
 void RealTimeLogWindow::buildSearchBar() {
-  auto weak = weakSelf();
-  auto tapped = [weak](void (RealTimeLogWindow::*step)()) {
-    return [weak, step] {
-      if (auto window = weak.lock()) ((*window).*step)();
-    };
-  };
   searchContainerView_ = std::make_shared<ui::View>();
   searchContainerView_->setBackgroundColor(ui::Color{0.12, 0.12, 0.16, 1});
   searchContainerView_->setAlpha(0);
@@ -190,19 +185,19 @@ void RealTimeLogWindow::buildSearchBar() {
   searchTextField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
   searchTextField_->setReturnKeyType(ui::ReturnKeyType::Search);
   searchTextField_->setDelegate(weakSelf());
-  searchTextField_->addTarget(tapped(&RealTimeLogWindow::searchTextChanged),
+  searchTextField_->addTarget(action(&RealTimeLogWindow::searchTextChanged),
                               ui::controlEvent::kEditingChanged);
   searchContainerView_->addSubview(searchTextField_);
   searchExecuteButton_ = makeButton("搜索");
-  searchExecuteButton_->addTarget(tapped(&RealTimeLogWindow::searchExecuteTapped),
+  searchExecuteButton_->addTarget(action(&RealTimeLogWindow::searchExecuteTapped),
                                   ui::controlEvent::kTouchUpInside);
   searchContainerView_->addSubview(searchExecuteButton_);
   searchClearButton_ = makeButton("清除");
-  searchClearButton_->addTarget(tapped(&RealTimeLogWindow::searchClearTapped),
+  searchClearButton_->addTarget(action(&RealTimeLogWindow::searchClearTapped),
                                 ui::controlEvent::kTouchUpInside);
   searchContainerView_->addSubview(searchClearButton_);
   caseSensitiveSwitch_ = std::make_shared<ui::Switch>();
-  caseSensitiveSwitch_->addTarget(tapped(&RealTimeLogWindow::caseSensitiveChanged),
+  caseSensitiveSwitch_->addTarget(action(&RealTimeLogWindow::caseSensitiveChanged),
                                   ui::controlEvent::kValueChanged);
   searchContainerView_->addSubview(caseSensitiveSwitch_);
   caseSensitiveLabel_ = std::make_shared<ui::Label>();

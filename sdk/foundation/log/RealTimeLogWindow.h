@@ -162,6 +162,8 @@ class RealTimeLogWindow : public platform::ui::View,
   void updateStatusLabel(int64_t count);
   void showText(const std::string& text, int64_t count);
   void onMain(std::function<void(RealTimeLogWindow&)> work);
+  // A control's action that runs `step` while the window lives.
+  std::function<void()> action(void (RealTimeLogWindow::*step)());
 
   // Buttons and gestures.
   void closeButtonTapped();
