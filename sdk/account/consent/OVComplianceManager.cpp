@@ -19,7 +19,7 @@
 #include "platform/vendors/ump/UMPConsentForm.h"
 #include "platform/vendors/ump/UMPConsentInformation.h"
 #include "sdk/account/consent/OVATTManager.h"
-#include "sdk/account/consent/OVComplianceAdConfig.h"
+#include "sdk/foundation/config/OVAdConfig.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 
 namespace orvane {
@@ -249,7 +249,7 @@ void OVComplianceManager::requestUMPConsentWithCompletion(Completion completion)
 void OVComplianceManager::requestUMPUpdate(Completion completion) {
   ORVANE_ASSERT_MAIN_THREAD();
   ump::UMPRequestParameters parameters;
-  if (OVComplianceAdConfig::sharedConfig().isDebugMode()) {
+  if (OVAdConfig::sharedConfig().isDebugMode) {
     parameters.debugSettings = ump::UMPDebugSettings{};
   }
   std::weak_ptr<OVComplianceManager> weak = weak_from_this();
@@ -378,7 +378,7 @@ bool OVComplianceManager::isInCCPAJurisdiction() const {
     return false;
   }
   bool found = std::find(kCCPAStates.begin(), kCCPAStates.end(), *state) != kCCPAStates.end();
-  if (!found && OVComplianceAdConfig::sharedConfig().isDebugMode()) {
+  if (!found && OVAdConfig::sharedConfig().isDebugMode) {
     found = std::find(kDebugCCPAStates.begin(), kDebugCCPAStates.end(), *state) !=
             kDebugCCPAStates.end();
   }

@@ -22,7 +22,7 @@
 #include "platform/vendors/max/MaxSandbox.h"
 #include "platform/vendors/ump/UMPSandbox.h"
 #include "sdk/account/consent/OVATTManager.h"
-#include "sdk/account/consent/OVComplianceAdConfig.h"
+#include "sdk/foundation/config/OVAdConfig.h"
 #include "testing/support/ConsentTestSupport.h"
 
 namespace orvane {
@@ -473,7 +473,7 @@ TEST_F(OVComplianceDialogTest, TheJurisdictionIsTheStatesListLongerInDebugBuilds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(description(c.state) + (c.debug ? " debug" : ""));
-    OVComplianceAdConfig::sharedConfig().setDebugMode(c.debug);
+    OVAdConfig::sharedConfig().isDebugMode = c.debug;
     setState(c.state);
     EXPECT_EQ(manager().isInCCPAJurisdiction(), c.expected);
   }
@@ -496,7 +496,7 @@ TEST_F(OVComplianceDialogTest, TheDialogsTwoButtons) {
     startRun();
     platform::Device::Sandbox::setTrackingStatus(platform::TrackingAuthorizationStatus::Denied);
     results.clear();
-    OVComplianceAdConfig::sharedConfig().setDebugMode(true);
+    OVAdConfig::sharedConfig().isDebugMode = true;
     setState("Texas");
     initialize();
     env.advance(kTransition);
@@ -639,7 +639,7 @@ TEST_F(OVComplianceManagerTest, StoredConsentIsLoadedAndSavingNeverRemovesAKey) 
 }
 
 TEST_F(OVComplianceManagerTest, DebugBuildsAskTheConsentServiceWithDebugSettings) {
-  OVComplianceAdConfig::sharedConfig().setDebugMode(true);
+  OVAdConfig::sharedConfig().isDebugMode = true;
   manager().requestUMPConsentWithCompletion(recorder());
   env.runUntilIdle();
   EXPECT_EQ(
@@ -648,7 +648,7 @@ TEST_F(OVComplianceManagerTest, DebugBuildsAskTheConsentServiceWithDebugSettings
             {"debugSettings", {{"geography", 0}, {"testDeviceIdentifiers", Json::array()}}}}));
   // A new process starts with the flag off.
   restart();
-  EXPECT_FALSE(OVComplianceAdConfig::sharedConfig().isDebugMode());
+  EXPECT_FALSE(OVAdConfig::sharedConfig().isDebugMode);
 }
 
 TEST_F(OVComplianceManagerTest, SnapshotsAndTheRootViewController) {
