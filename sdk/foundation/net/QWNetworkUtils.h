@@ -6,6 +6,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/JsonDepth.h"
 
 namespace orvane {
 
@@ -26,7 +27,7 @@ class QWNetworkUtils {
   // The same, also taking a top-level scalar when `allowFragments` holds. Nesting deeper than
   // kMaxDepth is refused, so no answer can exhaust the stack.
   static std::optional<Json> objectFromJsonData(std::string_view data, bool allowFragments);
-  static constexpr int kMaxDepth = 512;
+  static constexpr int kMaxDepth = static_cast<int>(kMaxJsonDepth);
 
   // "key=value" pairs of a dictionary, both sides percent-encoded, in the dictionary's order,
   // joined by "&". Values are written by parameterValueText. Anything but a dictionary gives the
