@@ -152,4 +152,18 @@ std::string QWNetworkUtils::logTextForObject(const Json& value) {
   return redactedForLogging(value).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string QWNetworkUtils::cutForDump(std::string text) {
+  if (text.size() <= kDumpLimit) return text;
+  const size_t total = text.size();
+  size_t end = kDumpLimit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  text += "…(" + std::to_string(total) + " bytes in all)";
+  return text;
+}
+
+std::string QWNetworkUtils::dumpTextForObject(const Json& value) {
+  return cutForDump(logTextForObject(value));
+}
+
 }  // namespace orvane

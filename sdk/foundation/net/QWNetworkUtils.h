@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,15 @@ class QWNetworkUtils {
   static Error redactedErrorForLogging(const Error& error);
   // JSON text of the redacted value, for log lines (invalid UTF-8 replaced).
   static std::string logTextForObject(const Json& value);
+
+  // The request and answer dumps show at most this many bytes of a value, so that a large answer
+  // costs one short line; what callers receive is never cut.
+  static constexpr size_t kDumpLimit = 4096;
+  // `text` as it is when it fits; else its first kDumpLimit bytes (never half a UTF-8 character)
+  // and "…(<n> bytes in all)".
+  static std::string cutForDump(std::string text);
+  // logTextForObject, cut for a dump.
+  static std::string dumpTextForObject(const Json& value);
 };
 
 }  // namespace orvane
