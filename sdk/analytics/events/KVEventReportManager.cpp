@@ -510,10 +510,10 @@ void KVEventReportManager::loadCachedEventsFromDiskLocked() {
   std::vector<KVEventPayload> restored;
   restored.reserve(result.elements.size());
   for (Json& element : result.elements) {
-    if (auto payload = KVEventPayload::payloadFromDictionary(element)) {
+    // Moved: a long queue is held once, not twice.
+    if (auto payload = KVEventPayload::payloadFromDictionary(std::move(element))) {
       restored.push_back(std::move(*payload));
     }
-    element = Json();  // a long queue is held once, not twice
   }
   // Elements that are not events stay out of the queue; the next write drops them from the file.
   // An intact file is otherwise left as it is: the next event is appended to it.
