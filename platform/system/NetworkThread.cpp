@@ -347,7 +347,10 @@ std::optional<int64_t> NetworkThread::followRedirect(Transfer& transfer, long st
   if (!location) return std::nullopt;  // no usable Location: the answer is the 3xx itself
   const std::optional<URL> next = URL::withString(location);
   if (!next) return std::nullopt;
-  if (!isHTTPScheme(*next)) return NSURLErrorUnsupportedURL;
+  if (!isHTTPScheme(*next)) {
+    transfer.url = next->absoluteString();  // the URL that cannot be loaded
+    return NSURLErrorUnsupportedURL;
+  }
   if (transfer.redirects >= kMaximumRedirects) return NSURLErrorHTTPTooManyRedirects;
 
   transfer.redirects += 1;
@@ -393,14 +396,13 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
                               : version == CURL_HTTP_VERSION_2_0 ? "HTTP/2"
                               : version == CURL_HTTP_VERSION_3   ? "HTTP/3"
                                                                  : "HTTP/1.1";
+    std::optional<int64_t> redirectFailure;
     if (status > 0 && isRedirect(status)) {
-      if (const auto followed = followRedirect(transfer, status)) {
-        if (*followed == 0) return;  // the next hop is under way
-        result.error = makeURLError(*followed, transfer.url);
-      }
+      redirectFailure = followRedirect(transfer, status);
+      if (redirectFailure == 0) return;  // the next hop is under way
     }
-    if (result.error) {
-      // A redirect that cannot be followed.
+    if (redirectFailure) {
+      result.error = makeURLError(*redirectFailure, transfer.url);
     } else if (status <= 0 || !url) {
       result.error = makeURLError(NSURLErrorBadServerResponse, transfer.url);
     } else {

@@ -245,6 +245,7 @@ TEST_F(URLSessionTest, ARedirectToAnotherSchemeIsUnsupported) {
   server.on("GET", "/away", test::Response::redirect("ftp://127.0.0.1/file"));
   const auto completed = load(URLSession::sharedSession(), request("/away"));
   EXPECT_EQ(completed->code(), NSURLErrorUnsupportedURL);
+  EXPECT_EQ(completed->error->userInfo[NSURLErrorFailingURLStringErrorKey], "ftp://127.0.0.1/file");
   EXPECT_EQ(server.requests().size(), 1u);
 
   // Without a Location the redirect is the answer.
@@ -280,7 +281,10 @@ TEST_F(URLSessionTest, AnswersThatAreNoHTTPOrBreakOffAreTransportErrors) {
 
 TEST_F(URLSessionTest, BodiesAreKeptUpToTheLimit) {
   const size_t limit = NetworkThread::kMaximumBodyBytes;
-  server.on("GET", "/limit", test::Response::text(std::string(limit, 'x')));
+  // Raw answers, which the server does not compress (64 MiB would take it seconds).
+  server.on("GET", "/limit",
+            test::Response::raw("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) +
+                                "\r\n\r\n" + std::string(limit, 'x')));
   const auto atLimit = load(URLSession::sharedSession(), request("/limit"));
   EXPECT_EQ(atLimit->code(), 0);
   EXPECT_EQ(atLimit->data.value_or("").size(), limit);
