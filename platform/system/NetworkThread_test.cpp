@@ -115,8 +115,8 @@ class KeepAliveServer {
           text.erase(0, end + 4);
           static constexpr char kAnswer[] =
               "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+          ++answered_;  // before the answer leaves, so a client that has it sees the count
           ::send(fds[i].fd, kAnswer, sizeof(kAnswer) - 1, MSG_NOSIGNAL);
-          ++answered_;
         }
       }
     }
