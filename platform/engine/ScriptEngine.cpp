@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/JsonDepth.h"
 #include "platform/dispatch/QueueAssert.h"
 
 namespace orvane::platform::engine {
@@ -55,11 +56,9 @@ Json toJson(v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::
   if (value->IsFunction() || value->IsSymbol()) return Json(nullptr);
   v8::Local<v8::String> text;
   if (!v8::JSON::Stringify(context, value).ToLocal(&text)) return Json(nullptr);
-  try {
-    return Json::parse(toStdString(isolate, text));
-  } catch (const std::exception&) {
-    return Json(nullptr);
-  }
+  // Script can build values deeper than any later walk of them may go.
+  Json parsed = parseOutsideJson(toStdString(isolate, text));
+  return parsed.is_discarded() ? Json(nullptr) : parsed;
 }
 
 v8::Local<v8::Value> toV8(v8::Isolate* isolate, v8::Local<v8::Context> context, const Json& value) {

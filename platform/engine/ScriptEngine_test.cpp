@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "platform/base/JsonDepth.h"
 
 namespace orvane::platform::engine {
 namespace {
@@ -21,6 +24,20 @@ TEST_F(ScriptEngineTest, EvaluatesToPlainValues) {
   EXPECT_EQ(engine.evaluate("1 / 4").value, Json(0.25));
   EXPECT_EQ(engine.evaluate("({k: [1, true, null]})").value, Json::parse(R"({"k":[1,true,null]})"));
   EXPECT_TRUE(engine.evaluate("undefined").value.is_null());
+}
+
+// What script hands over is walked, copied and written again on the native side: a value nested
+// deeper than outside JSON may be arrives as null.
+TEST_F(ScriptEngineTest, ValuesNestedPastTheLimitArriveAsNull) {
+  const auto nested = [](size_t levels) {
+    return "(function () { let v = 1; for (let i = 0; i < " + std::to_string(levels) +
+           "; ++i) v = [v]; return v; })()";
+  };
+  const Json fits = engine.evaluate(nested(kMaxJsonDepth)).value;
+  ASSERT_TRUE(fits.is_array());
+  EXPECT_FALSE(jsonNestsDeeperThan(fits));
+  EXPECT_TRUE(engine.evaluate(nested(kMaxJsonDepth + 1)).value.is_null());
+  EXPECT_TRUE(engine.evaluate(nested(5000)).value.is_null());
 }
 
 TEST_F(ScriptEngineTest, ReportsUncaughtExceptionWithLocationAndStack) {
