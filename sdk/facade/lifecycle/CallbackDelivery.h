@@ -122,7 +122,7 @@ class Delivery : public std::enable_shared_from_this<Delivery<Traits>> {
   std::atomic<double> timeout{Traits::kDefaultTimeout};
   std::atomic<uint64_t> maxLogCount{Traits::kMaxLogCount};
 
-  // A named delivery of `owner` (while it lives), past the pause check or through it.
+  // An owner's entry for a named callback: (name, data) to the result.
   template <class Owner>
   using NamedEntry = Result (Owner::*)(const std::string& name, const Json& data);
 
@@ -217,13 +217,16 @@ class Delivery : public std::enable_shared_from_this<Delivery<Traits>> {
   Result deliverNamed(const std::string& name, const Json& data, Snapshot&& snapshot,
                       std::span<const NamedMethod<Receiver>> methods) {
     const platform::Clock::Duration start = platform::Clock::wallTime();
-    LogItem item;
-    item.callbackType = name;
-    item.timestamp = seconds(start);
-    item.data = data;
+    std::optional<LogItem> item;
+    if (debugModeEnabled.load()) {  // only the log keeps items: no copy of the data otherwise
+      item.emplace();
+      item->callbackType = name;
+      item->timestamp = seconds(start);
+      item->data = data;
+    }
     const std::vector<std::shared_ptr<Receiver>> receivers = snapshot();
     return deliver(
-        std::optional<LogItem>(std::move(item)), start, receivers,
+        std::move(item), start, receivers,
         [&](Receiver& receiver) { return callNamed(methods, receiver, name, data); },
         [&](const Error& error, const std::shared_ptr<Receiver>&) {
           logDebug(Traits::kTexts.error, name, error.description());

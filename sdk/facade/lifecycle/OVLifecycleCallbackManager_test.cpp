@@ -344,6 +344,52 @@ TEST_F(OVLifecycleCallbackManagerTest, ACallbackHeldFromTheWorkQueueAfterTheRepl
   EXPECT_EQ(results, (std::vector<OVCallbackResult>{OVCallbackResultSuccess}));
 }
 
+// A receiver of an asynchronous delivery runs on the work queue and cannot wait for a barrier
+// there: its pause and clear are queued behind it, its reads answer in place, and its resume runs
+// on the main queue. Nothing waits for a queue it holds (the environment checks that).
+TEST_F(OVLifecycleCallbackManagerTest,
+       ControlCallsFromAnAsynchronousDeliveryDoNotWaitOnTheirQueue) {
+  auto d = delegate({kFbSuccess, kProducts});
+  std::function<void()> action;
+  d->setDuringCall([&](const std::string& selector) {
+    if (selector == kFbSuccess && action) action();
+  });
+  std::vector<std::string> seen;
+  auto& m = manager();
+  auto asyncLogin = [&] {
+    m.handleGenericCallbackAsync("FacebookLogin", Json(), nullptr);
+    env.runUntilIdle();
+  };
+
+  action = [&] {
+    m.pauseCallbackHandling();
+    seen.push_back("pause: paused=" + std::to_string(m.isCallbackHandlingPaused()));
+  };
+  asyncLogin();
+  EXPECT_TRUE(m.isCallbackHandlingPaused());
+  m.resumeCallbackHandling();
+
+  m.queuePendingCallback("GetProducts", "queued", nullptr);
+  action = [&] {
+    m.resumeCallbackHandling();
+    seen.push_back("resume: pending=" + std::to_string(m.getPendingCallbackCount()));
+  };
+  asyncLogin();
+  EXPECT_EQ(d->calls().back(), "products queued");
+  EXPECT_EQ(m.getPendingCallbackCount(), 0u);
+
+  m.queuePendingCallback("GetProducts", "dropped", nullptr);
+  action = [&] {
+    m.clearPendingCallbacks();
+    seen.push_back("clear: pending=" + std::to_string(m.getPendingCallbackCount()));
+  };
+  asyncLogin();
+  EXPECT_EQ(m.getPendingCallbackCount(), 0u);
+
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"pause: paused=0", "resume: pending=1", "clear: pending=1"}));
+}
+
 TEST_F(OVLifecycleCallbackManagerTest, StatisticsAndTheirAverage) {
   EXPECT_FALSE(manager().getCallbackStatistics());
   manager().setStatisticsEnabled(true);

@@ -164,6 +164,23 @@ TEST_F(OVLifecycleEventDispatcherTest, ListenersAreCalledInPriorityOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"early", "middle", "late"}));
 }
 
+TEST_F(OVLifecycleEventDispatcherTest, ListenersChangedDuringAFanOutCountFromTheNextDispatch) {
+  auto first = listen({kActive});
+  auto second = listen({kActive});
+  auto joiner = std::make_shared<RecordingListener>(std::initializer_list<std::string>{kActive});
+  first->setDuringCall([&](const std::string&) {
+    dispatcher().removeLifecycleEventListener(second);
+    dispatcher().addLifecycleEventListener(joiner);
+  });
+  dispatcher().dispatchLifecycleEvent(OVLifecycleEventDidBecomeActive, OVLifecycleStateActive);
+  EXPECT_EQ(second->callCount(), 1u);  // in the snapshot
+  EXPECT_EQ(joiner->callCount(), 0u);
+  first->setDuringCall(nullptr);
+  dispatcher().dispatchLifecycleEvent(OVLifecycleEventDidBecomeActive, OVLifecycleStateActive);
+  EXPECT_EQ(second->callCount(), 1u);
+  EXPECT_EQ(joiner->callCount(), 1u);
+}
+
 TEST_F(OVLifecycleEventDispatcherTest, EventsCarryTheStateMachinesState) {
   auto listener = listen({kGeneric});
   OVLifecycleStateManager::sharedManager().transitionToState(OVLifecycleStateInactive);
