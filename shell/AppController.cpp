@@ -131,6 +131,7 @@ bool AppController::didFinishLaunchingWithOptions(platform::Application& applica
   ORVANE_ASSERT_MAIN_THREAD();
   // The service classes hear of the launch before anything else exists.
   SDKWrapper::getInstance().didFinishLaunchingWithOptions(application, launchOptions);
+  KVLogUtils::info(KVLogTagGeneral, "[AppController] launch: service classes told");
 
   const float scale = static_cast<float>(platform::Screen::mainScreen().scale());
   const platform::Rect bounds = platform::Screen::mainScreen().bounds();
@@ -145,6 +146,8 @@ bool AppController::didFinishLaunchingWithOptions(platform::Application& applica
   viewController_->setExtendedLayoutIncludesOpaqueBars(false);
   viewController_->setEdgesForExtendedLayout(platform::ui::kRectEdgeAll);
   window_->setRootViewController(viewController_);
+  KVLogUtils::info(KVLogTagGeneral, "[AppController] launch: window and engine (%d x %d pixels)",
+                   engineApplication_->width(), engineApplication_->height());
 
   facade_->setLogEnabled(true);
   facade_->setAdDelegate(weak_from_this());
@@ -154,6 +157,8 @@ bool AppController::didFinishLaunchingWithOptions(platform::Application& applica
   application.setStatusBarHidden(true);
   // The start hook runs on a later turn of the main queue.
   engineApplication_->start();
+  KVLogUtils::info(KVLogTagGeneral,
+                   "[AppController] launch: SDK started, window key, engine started");
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/JSBClassType.h"
 #include "platform/engine/JSBGlobal.h"
 #include "platform/engine/ScriptEngine.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 #include "shell/ModuleRegistration.h"
 
 namespace orvane::shell {
@@ -34,6 +35,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
       });
   jsb_register_all_modules();
   scriptEngine.start();
+  KVLogUtils::info(KVLogTagGeneral, "[AppDelegate] start hook: running %s and %s", kBuiltinScript,
+                   kMainScript);
   {
     engine::ScriptEngine::HandleScope scope;
     engine::jsb_run_script(kBuiltinScript);

@@ -3,8 +3,12 @@
 #include <utility>
 
 #include "platform/system/ApplicationDelegate.h"
+#include "platform/ui/ViewControllerClass.h"
 #include "platform/ui/WindowSceneDelegate.h"
+#include "platform/vendors/VendorClasses.h"
+#include "sdk/analytics/AnalyticsClasses.h"
 #include "shell/AppController.h"
+#include "shell/OrvaneSDKFacade.h"
 #include "shell/SceneDelegate.h"
 
 namespace orvane::shell {
@@ -21,6 +25,13 @@ void registerClasses(platform::ClassRegistry& registry,
   platform::ui::WindowSceneDelegateClass::registerClass<SceneDelegate>(registry,
                                                                        SceneDelegate::kClassName);
   registerServiceClasses(registry);
+}
+
+void registerApplicationClasses(platform::ClassRegistry& registry) {
+  platform::ui::registerClasses(registry);
+  platform::vendors::registerClasses(registry);
+  analytics::registerClasses(registry);
+  registerClasses(registry, &makeOrvaneSDKFacade);
 }
 
 void registerServiceClasses(platform::ClassRegistry&) {}

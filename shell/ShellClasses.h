@@ -14,6 +14,9 @@ namespace orvane::shell {
 void registerClasses(platform::ClassRegistry& registry,
                      std::function<std::shared_ptr<SDKFacade>()> facade);
 
+// Every area's classes and the shell's, with the SDK's own facade: the application's start-up.
+void registerApplicationClasses(platform::ClassRegistry& registry);
+
 // The native services a build's project.json may list under "serviceClassPath"; none of this
 // build's own yet.
 void registerServiceClasses(platform::ClassRegistry& registry);
