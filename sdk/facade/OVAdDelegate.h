@@ -26,8 +26,8 @@ struct OVComplianceResult;
 // respondsToSelector() answers yes for its exact selector (send() below does both). A sender may
 // call from any thread; the receiver moves UI work and script messages to the main queue itself.
 //
-// This header and the fan-out slice beside it are the only facade headers lower areas include;
-// they depend on platform/ alone.
+// This header, the fan-out slice and the login state code beside it are the only facade headers
+// lower areas include (orvane_facade_api); they depend on platform/ alone.
 class OVAdDelegate {
  public:
   // The calling manager, the facade or nullptr (purchase, restore and product callbacks, some

@@ -245,6 +245,10 @@ double KVSDKStartupConfig::doubleFromString(std::string_view text) {
   return length == 0 ? 0 : parseNumber(text.substr(0, length));
 }
 
+int64_t KVSDKStartupConfig::integerFromValue(const Json& value) { return integerValue(value); }
+
+double KVSDKStartupConfig::doubleFromValue(const Json& value) { return doubleValue(value); }
+
 std::optional<double> KVSDKStartupConfig::wholeNumberFromString(std::string_view text) {
   size_t length = numberLength(text);
   if (length == 0 || length != text.size()) return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "platform/base/Description.h"
 
 namespace orvane {
@@ -222,6 +225,38 @@ TEST(KVSDKStartupConfigTest, FullServerAnswer) {
       "sdk_config_inter_time_ctl": "1;60", "versionTip": "1，请更新",
       "sdk_config_login_enabled": false})");
   EXPECT_EQ(config->toDictionary(), expected);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(KVSDKStartupConfigTest, ValuesReadAsIntegersAndDoubles) {
+  struct Case {
+    Json value;
+    int64_t integer;
+    double number;
+  };
+  const std::vector<Case> cases = {
+      {7, 7, 7},
+      {2.9, 2, 2.9},
+      {-2.9, -2, -2.9},
+      {true, 1, 1},
+      {false, 0, 0},
+      {"12", 12, 12},
+      {" 3.5s", 3, 3.5},
+      {"x", 0, 0},
+      {nullptr, 0, 0},
+      {Json::array({1}), 0, 0},
+      {Json::object(), 0, 0},
+      {1e30, std::numeric_limits<int64_t>::max(), 1e30},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KVSDKStartupConfig::integerFromValue(c.value), c.integer) << c.value.dump();
+    EXPECT_DOUBLE_EQ(KVSDKStartupConfig::doubleFromValue(c.value), c.number) << c.value.dump();
+  }
 }
 
 }  // namespace
