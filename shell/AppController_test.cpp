@@ -15,7 +15,11 @@
 #include "platform/ui/ApplicationSandbox.h"
 #include "platform/ui/ApplicationWindows.h"
 #include "platform/ui/Window.h"
+#include "platform/vendors/firebase/FirebaseMessagingSandbox.h"
+#include "sdk/analytics/AnalyticsClasses.h"
+#include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "shell/AppDelegate.h"
+#include "shell/OrvaneSDKFacade.h"
 #include "shell/RootViewController.h"
 #include "testing/support/ShellTestSupport.h"
 
@@ -323,6 +327,35 @@ TEST_F(AppControllerTest, ThePushServicesRegistrationReachesTheFacade) {
   env.runUntilIdle();
   ASSERT_TRUE(facade->registrationError.has_value());
   EXPECT_EQ(facade->registrationError->code, 3010);
+}
+
+TEST_F(AppControllerTest, WithTheSDKsFacadeTheLaunchAndThePushTokenReachIt) {
+  auto& registry = platform::ClassRegistry::shared();
+  analytics::registerClasses(registry);
+  registerClasses(registry, &makeOrvaneSDKFacade);
+  launch();
+  auto& sdk = OrvaneSDKPublic::sharedInstance();
+  EXPECT_EQ(sdk.adDelegate(), controller());
+  EXPECT_TRUE(sdk.isLogEnabled());
+  std::vector<std::string> order;
+  for (const auto& line : env.log().lines()) {
+    for (const char* step : {"[AppController] launch: window and engine",
+                             "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
+                             "[AppController] launch: SDK started, window key, engine started",
+                             "[OrvaneSDKPublic] applicationDidBecomeActive:"}) {
+      if (line.find(step) != std::string::npos) order.push_back(step);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "[AppController] launch: window and engine",
+                       "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
+                       "[AppController] launch: SDK started, window key, engine started",
+                       "[OrvaneSDKPublic] applicationDidBecomeActive:"}));
+
+  platform::RemoteNotifications::registerForRemoteNotifications();
+  env.runUntilIdle();
+  EXPECT_EQ(platform::vendors::firebase::FirebaseMessagingSandbox::APNSToken(),
+            platform::RemoteNotifications::Sandbox::defaultDeviceToken());
 }
 
 TEST_F(AppControllerTest, ScenesAreConfiguredWithTheSceneDelegate) {

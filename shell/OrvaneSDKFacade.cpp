@@ -1,72 +1,75 @@
 #include "shell/OrvaneSDKFacade.h"
 
-#include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/facade/core/OrvaneSDKPublic.h"
 
 namespace orvane::shell {
 
 namespace {
 
-// Until the SDK's facade object joins the build, each of its calls writes its log line and does
-// nothing more.
-class LoggingFacade : public SDKFacade {
+// Every call on the facade's shared instance, looked up at the call: the facade is made on its
+// first use (the launch's setLogEnabled:) and lives for the process.
+class OrvaneSDKFacade : public SDKFacade {
  public:
-  void setLogEnabled(bool) override { line("setLogEnabled:"); }
-  void setAdDelegate(std::weak_ptr<OVAdDelegate>) override { line("setAdDelegate:"); }
-  bool applicationDidFinishLaunching(platform::Application&, const Json&) override {
-    line("applicationDidFinishLaunching:withOptions:");
-    return true;
+  void setLogEnabled(bool enabled) override { sdk().setLogEnabled(enabled); }
+  void setAdDelegate(std::weak_ptr<OVAdDelegate> delegate) override {
+    sdk().setAdDelegate(delegate.lock());
   }
-  void applicationDidBecomeActive(platform::Application&) override {
-    line("applicationDidBecomeActive:");
+  bool applicationDidFinishLaunching(platform::Application& application,
+                                     const Json& launchOptions) override {
+    return sdk().applicationDidFinishLaunching(application, launchOptions);
   }
-  void applicationWillResignActive(platform::Application&) override {
-    line("applicationWillResignActive:");
+  void applicationDidBecomeActive(platform::Application& application) override {
+    sdk().applicationDidBecomeActive(application);
   }
-  void applicationDidEnterBackground(platform::Application&) override {
-    line("applicationDidEnterBackground:");
+  void applicationWillResignActive(platform::Application& application) override {
+    sdk().applicationWillResignActive(application);
   }
-  void applicationWillEnterForeground(platform::Application&) override {
-    line("applicationWillEnterForeground:");
+  void applicationDidEnterBackground(platform::Application& application) override {
+    sdk().applicationDidEnterBackground(application);
   }
-  void applicationWillTerminate(platform::Application&) override {
-    line("applicationWillTerminate:");
+  void applicationWillEnterForeground(platform::Application& application) override {
+    sdk().applicationWillEnterForeground(application);
   }
-  void applicationDidReceiveMemoryWarning(platform::Application&) override {
-    line("applicationDidReceiveMemoryWarning:");
+  void applicationWillTerminate(platform::Application& application) override {
+    sdk().applicationWillTerminate(application);
   }
-  void applicationDidReceiveRemoteNotification(platform::Application&, const Json&) override {
-    line("applicationDidReceiveRemoteNotification:userInfo:");
+  void applicationDidReceiveMemoryWarning(platform::Application& application) override {
+    sdk().applicationDidReceiveMemoryWarning(application);
   }
-  void applicationDidReceiveLocalNotification(platform::Application&,
-                                              const platform::LocalNotification&) override {
-    line("applicationDidReceiveLocalNotification:notification:");
+  void applicationDidReceiveRemoteNotification(platform::Application& application,
+                                               const Json& userInfo) override {
+    sdk().applicationDidReceiveRemoteNotification(application, userInfo);
   }
-  bool applicationOpenURL(platform::Application&, const platform::URL&, const Json&) override {
-    line("applicationOpenURL:url:options:");
-    return false;
+  void applicationDidReceiveLocalNotification(
+      platform::Application& application,
+      const platform::LocalNotification& notification) override {
+    sdk().applicationDidReceiveLocalNotification(application, notification);
   }
-  bool applicationContinueUserActivity(platform::Application&, const platform::UserActivity&,
-                                       platform::ApplicationDelegate::RestorationHandler) override {
-    line("applicationContinueUserActivity:userActivity:restorationHandler:");
-    return false;
+  bool applicationOpenURL(platform::Application& application, const platform::URL& url,
+                          const Json& options) override {
+    return sdk().applicationOpenURL(application, url, options);
   }
-  void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application&,
-                                                        const std::string&) override {
-    line("application:didRegisterForRemoteNotificationsWithDeviceToken:");
+  bool applicationContinueUserActivity(
+      platform::Application& application, const platform::UserActivity& userActivity,
+      platform::ApplicationDelegate::RestorationHandler restorationHandler) override {
+    return sdk().applicationContinueUserActivity(application, userActivity,
+                                                 std::move(restorationHandler));
   }
-  void didFailToRegisterForRemoteNotificationsWithError(platform::Application&,
-                                                        const Error&) override {
-    line("application:didFailToRegisterForRemoteNotificationsWithError:");
+  void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                        const std::string& deviceToken) override {
+    sdk().didRegisterForRemoteNotificationsWithDeviceToken(application, deviceToken);
+  }
+  void didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
+                                                        const Error& error) override {
+    sdk().didFailToRegisterForRemoteNotificationsWithError(application, error);
   }
 
  private:
-  static void line(const char* call) {
-    KVLogUtils::info(KVLogTagGeneral, "[OrvaneSDKPublic] %s", call);
-  }
+  static OrvaneSDKPublic& sdk() { return OrvaneSDKPublic::sharedInstance(); }
 };
 
 }  // namespace
 
-std::shared_ptr<SDKFacade> makeOrvaneSDKFacade() { return std::make_shared<LoggingFacade>(); }
+std::shared_ptr<SDKFacade> makeOrvaneSDKFacade() { return std::make_shared<OrvaneSDKFacade>(); }
 
 }  // namespace orvane::shell

@@ -6,7 +6,10 @@
 #include "platform/ui/ViewControllerClass.h"
 #include "platform/ui/WindowSceneDelegate.h"
 #include "platform/vendors/VendorClasses.h"
+#include "sdk/account/AccountClasses.h"
+#include "sdk/ads/AdsClasses.h"
 #include "sdk/analytics/AnalyticsClasses.h"
+#include "sdk/facade/core/FacadeClasses.h"
 #include "shell/AppController.h"
 #include "shell/OrvaneSDKFacade.h"
 #include "shell/SceneDelegate.h"
@@ -31,6 +34,9 @@ void registerApplicationClasses(platform::ClassRegistry& registry) {
   platform::ui::registerClasses(registry);
   platform::vendors::registerClasses(registry);
   analytics::registerClasses(registry);
+  account::registerClasses(registry);
+  ads::registerClasses(registry);
+  facade::registerClasses(registry);
   registerClasses(registry, &makeOrvaneSDKFacade);
 }
 
