@@ -74,7 +74,8 @@ void BM_URLSessionGet(benchmark::State& state) {
   for (auto _ : state) {
     bool ok = false;
     auto task = orvane::platform::URLSession::sharedSession().dataTaskWithURL(
-        url, [&ok](std::optional<std::string> data, auto, std::optional<orvane::Error> error) {
+        url, [&ok](const std::optional<std::string>& data, auto,
+                   const std::optional<orvane::Error>& error) {
           ok = data && !error;
           dispatch::mainQueue().async([] { dispatch::RunLoop::main().stop(); });
         });

@@ -332,7 +332,9 @@ void NetworkThread::configure(Transfer& t) {
 
   for (const auto& [name, value] : request.allHTTPHeaderFields().fields()) {
     // "Name;" is curl's way to send a field with an empty value.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    std::string line = name;
+    line += value.empty() ? ";" : ": ";
+    line += value;
     t.headerList = curl_slist_append(t.headerList, line.c_str());
   }
   if (sendsBody && !request.allHTTPHeaderFields().contains("Expect")) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/base/Error.h"
 #include "platform/base/JsonDepth.h"
 #include "platform/system/Files.h"
 
@@ -200,7 +201,7 @@ bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::st
   }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = errnoText(errno);
     forget();
     return false;
   }
@@ -219,7 +220,7 @@ bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::st
     const ssize_t n = ::pwrite(fd, tail.data() + done, tail.size() - done, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = n < 0 ? std::strerror(errno) : "short write";
+      error = n < 0 ? errnoText(errno) : "short write";
       ::close(fd);
       forget();
       return false;
