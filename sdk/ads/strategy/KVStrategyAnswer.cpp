@@ -1,0 +1,28 @@
+#include "sdk/ads/strategy/KVStrategyAnswer.h"
+
+namespace orvane::strategy_service {
+
+namespace {
+
+bool isBlank(const std::optional<std::string>& value) { return !value || value->empty(); }
+
+}  // namespace
+
+std::optional<Error> argumentError(const std::string& domain,
+                                   const std::optional<std::string>& appId,
+                                   const std::optional<std::string>& uuid) {
+  if (isBlank(appId)) return Error::withDescription(domain, kErrorAppIdMissing, "appId不能为空");
+  if (isBlank(uuid)) return Error::withDescription(domain, kErrorUUIDMissing, "uuid不能为空");
+  return std::nullopt;
+}
+
+Error requestMissingError(const std::string& domain) {
+  return Error::withDescription(domain, kErrorRequestMissing, "请求参数不能为空");
+}
+
+Error transportError(const std::string& domain, const KVNetworkResponse& answer,
+                     const std::string& text) {
+  return answer.error.value_or(Error::withDescription(domain, answer.statusCode, text));
+}
+
+}  // namespace orvane::strategy_service
