@@ -13,13 +13,10 @@ namespace {
 
 using Answer = strategy_service::StrategyAnswer<KVAdStrategyResponse>;
 
-void fail(const KVAdStrategyService::Failure& failure, const Error& error) {
-  if (failure) failure(error);
-}
+using strategy_service::fail;
 
 void failArgument(const KVAdStrategyService::Failure& failure, const Error& error) {
-  KVLogUtils::error(KVLogTagNetwork, "[KVAdStrategyService] %@", error.localizedDescription());
-  fail(failure, error);
+  strategy_service::failArgument("[KVAdStrategyService]", failure, error);
 }
 
 void handleAnswer(const KVNetworkResponse& answer, const KVAdStrategyService::Success& success,

@@ -27,7 +27,7 @@ class KVAdStrategyService : public std::enable_shared_from_this<KVAdStrategyServ
                             public platform::SharedInstance<KVAdStrategyService> {
  public:
   using Success = std::function<void(const KVAdStrategyResponse&)>;
-  using Failure = std::function<void(const Error&)>;
+  using Failure = strategy_service::Failure;
 
   static constexpr const char* kErrorDomain = "KVAdStrategyService";
   static constexpr const char* kPath = "/api/qsdk/adStrategy";

@@ -11,13 +11,10 @@ namespace {
 
 using Answer = strategy_service::StrategyAnswer<KVGameStrategyResponse>;
 
-void fail(const KVGameStrategyService::Failure& failure, const Error& error) {
-  if (failure) failure(error);
-}
+using strategy_service::fail;
 
 void failArgument(const KVGameStrategyService::Failure& failure, const Error& error) {
-  KVLogUtils::error(KVLogTagNetwork, "[KVGameStrategyService] %@", error.localizedDescription());
-  fail(failure, error);
+  strategy_service::failArgument("[KVGameStrategyService]", failure, error);
 }
 
 void handleAnswer(const KVNetworkResponse& answer, const KVGameStrategyService::Success& success,

@@ -26,7 +26,7 @@ class KVGameStrategyService : public std::enable_shared_from_this<KVGameStrategy
                               public platform::SharedInstance<KVGameStrategyService> {
  public:
   using Success = std::function<void(const KVGameStrategyResponse&)>;
-  using Failure = std::function<void(const Error&)>;
+  using Failure = strategy_service::Failure;
 
   static constexpr const char* kErrorDomain = "KVGameStrategyService";
   static constexpr const char* kPath = "/api/qsdk/gameStrategy";

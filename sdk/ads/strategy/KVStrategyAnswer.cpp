@@ -1,5 +1,7 @@
 #include "sdk/ads/strategy/KVStrategyAnswer.h"
 
+#include "sdk/foundation/log/KVLogUtils.h"
+
 namespace orvane::strategy_service {
 
 namespace {
@@ -18,6 +20,15 @@ std::optional<Error> argumentError(const std::string& domain,
 
 Error requestMissingError(const std::string& domain) {
   return Error::withDescription(domain, kErrorRequestMissing, "请求参数不能为空");
+}
+
+void fail(const Failure& failure, const Error& error) {
+  if (failure) failure(error);
+}
+
+void failArgument(const std::string& logPrefix, const Failure& failure, const Error& error) {
+  KVLogUtils::error(KVLogTagNetwork, "%@ %@", logPrefix, error.localizedDescription());
+  fail(failure, error);
 }
 
 Error transportError(const std::string& domain, const KVNetworkResponse& answer,

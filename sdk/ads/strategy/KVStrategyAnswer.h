@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,12 @@ std::optional<Error> argumentError(const std::string& domain,
                                    const std::optional<std::string>& uuid);
 // -1003: no request record.
 Error requestMissingError(const std::string& domain);
+
+using Failure = std::function<void(const Error&)>;
+// Calls `failure` when there is one.
+void fail(const Failure& failure, const Error& error);
+// Logs an argument error as "<logPrefix> <text>" (network tag), then fails.
+void failArgument(const std::string& logPrefix, const Failure& failure, const Error& error);
 
 // The error of a request that could not be completed: the network response's own, else one
 // with its status code and `text`.
