@@ -2,27 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
-#include "sdk/analytics/services/OVThinkingManager.h"
-#include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
-#include "testing/HttpTestServer.h"
 #include "testing/support/AdStrategyTestSupport.h"
-#include "testing/support/NetTestSupport.h"
-#include "testing/support/ServicesTestSupport.h"
+#include "testing/support/StrategyServiceTestSupport.h"
 
 namespace orvane {
 namespace {
-
-using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 constexpr const char* kPath = "/api/qsdk/gameStrategy";
 
@@ -32,27 +23,8 @@ struct Outcome {
   int calls = 0;
 };
 
-class KVGameStrategyServiceTest : public test::ServicesTest {
+class KVGameStrategyServiceTest : public test::StrategyServiceTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.start());
-    integrateThinkingData();
-    loadConfig(test::taDocument());
-    OVThinkingManager::sharedManager().thinkingConfig();
-    LXHTTPService::configureWithProductionURL(server.baseURL(), server.baseURL(), "K3y", "1.5",
-                                              "2.0");
-    LXHTTPService::switchToProduction();
-  }
-  void TearDown() override { server.stop(); }
-
-  static size_t fallbackEvents() {
-    size_t count = 0;
-    for (const Json& call : thinkingArguments("track")) {
-      if (call["eventName"] == "SDK_STRATEGY_FALLBACK") ++count;
-    }
-    return count;
-  }
-
   std::shared_ptr<Outcome> request(const std::optional<std::string>& appId,
                                    const std::optional<std::string>& uuid) {
     auto outcome = std::make_shared<Outcome>();
@@ -69,13 +41,8 @@ class KVGameStrategyServiceTest : public test::ServicesTest {
     return outcome;
   }
 
-  // Lets virtual time run, five seconds at a step, until the outcome arrives.
   bool drive(const std::shared_ptr<Outcome>& outcome) {
-    for (int i = 0; i < 100; ++i) {
-      if (env.runUntil([&] { return outcome->calls > 0; }, milliseconds(50))) return true;
-      env.advance(seconds(5));
-    }
-    return outcome->calls > 0;
+    return test::StrategyServiceTest::drive([&] { return outcome->calls > 0; });
   }
 
   // The answer to one request with `body`.
@@ -86,23 +53,14 @@ class KVGameStrategyServiceTest : public test::ServicesTest {
     EXPECT_EQ(outcome->calls, 1) << body.dump();
     return outcome;
   }
-
-  test::HttpTestServer server;
 };
 
 TEST_F(KVGameStrategyServiceTest, TheRequestIsTheSignedFormOfAppIdAndUuid) {
   auto outcome = answered({{"code", 200}, {"data", Json::array()}});
-  const auto requests = server.requestsTo(kPath);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "POST");
-  std::map<std::string, std::string> fields;
-  for (const auto& [name, value] : test::decodeForm(requests[0].body)) fields[name] = value;
-  EXPECT_EQ(fields["app_id"], "app");
-  EXPECT_EQ(fields["uuid"], "U-1");
-  EXPECT_EQ(fields["ver"], "1.5");
-  EXPECT_EQ(fields["sdk_ver"], "2.0");
-  for (const char* common : {"ts", "tz"}) EXPECT_TRUE(fields.count(common)) << common;
-  EXPECT_EQ(fields["sign"].size(), 32u);
+  const auto fields = onlyRequestFields(kPath);
+  EXPECT_EQ(fields.at("app_id"), "app");
+  EXPECT_EQ(fields.at("uuid"), "U-1");
+  expectSignedForm(fields);
   EXPECT_EQ(fields.size(), 7u);
   EXPECT_TRUE(server.requestsTo("/api/qsdk/adStrategy").empty());
   EXPECT_TRUE(logged("GameStrategy request parameters: "));
@@ -231,7 +189,7 @@ TEST_F(KVGameStrategyServiceTest, ARefusedAnswerFailsWithTheServersText) {
   ASSERT_TRUE(textCode->error);
   EXPECT_EQ(textCode->error->code, 403);
   EXPECT_EQ(textCode->error->localizedDescription(), "服务器返回错误:  (code: 403)");
-  EXPECT_EQ(fallbackEvents(), 0u);
+  EXPECT_TRUE(fallbackEvents().empty());
 }
 
 TEST_F(KVGameStrategyServiceTest, AnAnswerThatIsNotAnObjectFails) {
@@ -259,7 +217,7 @@ TEST_F(KVGameStrategyServiceTest, ATransportFailureGoesStraightToTheFailureBlock
   EXPECT_NE(outcome->error->domain, "KVGameStrategyService") << "the network's own error";
   EXPECT_TRUE(logged("GameStrategy network error: " + outcome->error->localizedDescription()));
 
-  EXPECT_EQ(fallbackEvents(), 0u);
+  EXPECT_TRUE(fallbackEvents().empty());
   EXPECT_EQ(KVAdStrategyManager::sharedManager().getConditionForScene(9), (Json{{"cur_level", 2}}));
   EXPECT_EQ(KVSDKStartupConfigManager::sharedManager().getNewUserDay(), 4) << "no switches applied";
   EXPECT_EQ(KVSDKStartupConfigManager::sharedManager().getSDKTypeConfiguration(), "IS&MAX");
