@@ -73,7 +73,8 @@ std::shared_ptr<KVNetworkTask> KVAdStrategyService::getAdStrategyWithAppId(
 }
 
 std::shared_ptr<KVNetworkTask> KVAdStrategyService::getAdStrategyWithRequest(
-    const std::optional<KVAdStrategyRequest>& request, Success success, Failure failure) {
+    const std::optional<KVAdStrategyRequest>& request, const Success& success,
+    const Failure& failure) {
   if (!request) {
     failArgument(failure, strategy_service::requestMissingError(kErrorDomain));
     return nullptr;

@@ -45,7 +45,8 @@ class KVAdStrategyService : public std::enable_shared_from_this<KVAdStrategyServ
                                                         Success success, Failure failure);
   // getAdStrategyWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> getAdStrategyWithRequest(
-      const std::optional<KVAdStrategyRequest>& request, Success success, Failure failure);
+      const std::optional<KVAdStrategyRequest>& request, const Success& success,
+      const Failure& failure);
 };
 
 }  // namespace orvane

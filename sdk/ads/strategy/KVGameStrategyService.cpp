@@ -54,7 +54,8 @@ std::shared_ptr<KVNetworkTask> KVGameStrategyService::getGameStrategyWithAppId(
 }
 
 std::shared_ptr<KVNetworkTask> KVGameStrategyService::getGameStrategyWithRequest(
-    const std::optional<KVGameStrategyRequest>& request, Success success, Failure failure) {
+    const std::optional<KVGameStrategyRequest>& request, const Success& success,
+    const Failure& failure) {
   if (!request) {
     failArgument(failure, strategy_service::requestMissingError(kErrorDomain));
     return nullptr;

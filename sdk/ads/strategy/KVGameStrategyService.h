@@ -44,7 +44,8 @@ class KVGameStrategyService : public std::enable_shared_from_this<KVGameStrategy
                                                           Success success, Failure failure);
   // getGameStrategyWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> getGameStrategyWithRequest(
-      const std::optional<KVGameStrategyRequest>& request, Success success, Failure failure);
+      const std::optional<KVGameStrategyRequest>& request, const Success& success,
+      const Failure& failure);
 };
 
 }  // namespace orvane
