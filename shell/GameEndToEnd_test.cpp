@@ -240,6 +240,29 @@ TEST_F(GameEndToEndTest, TheRunScriptPrintsTheLaunchOrderThenTheScriptsLines) {
                  "[orvane-game] run time over: terminating\n",
                  "[AppController] applicationWillResignActive\n", "\n== script ==\n",
                  "[game] main.js started\n", "[game] running for 1 s\n"});
+
+  // A data folder to keep: made by the run, emptied by the next; one it did not make is left alone.
+  const auto kept = folder / "kept";
+  const std::vector<std::string> keep = {ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR,
+                                         "--no-build",      "--run-for",   "0.3",
+                                         "--data-dir",      kept.string()};
+  for (int i = 0; i < 2; ++i) {
+    Game again(keep, folder, "/bin/bash");
+    ASSERT_EQ(again.wait(), 0) << again.errors();
+    EXPECT_NE(again.output().find("[game] main.js started\n"), std::string::npos);
+    EXPECT_EQ(fs::exists(kept / "leftover"), false) << i;
+    std::ofstream(kept / "leftover") << "from run " << i;
+  }
+  const auto foreign = folder / "foreign";
+  fs::create_directories(foreign);
+  std::ofstream(foreign / "notes.txt") << "mine";
+  std::vector<std::string> intoForeign = keep;
+  intoForeign.back() = foreign.string();
+  Game refused(intoForeign, folder, "/bin/bash");
+  EXPECT_EQ(refused.wait(), 2);
+  EXPECT_NE(refused.errors().find("is not empty and is no data folder of scripts/run"),
+            std::string::npos);
+  EXPECT_EQ(readFile(foreign / "notes.txt"), "mine");
 }
 
 }  // namespace
