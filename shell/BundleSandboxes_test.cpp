@@ -50,14 +50,15 @@ TEST_F(BundleSandboxesTest, WrongMembersAreProblemsAndTheRestStillApplies) {
       "audioSession": [],
       "max": {"loadError": 204},
       "audioSession2": {}})"));
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "device is not an object", "application.opensURLs is not a boolean",
-                          "remoteNotifications.deviceToken is not a string",
-                          "remoteNotifications.failure is not an error record",
-                          "remoteNotifications.delayMs is not a number of milliseconds up to an "
-                          "hour",
-                          "audioSession is not an object", "max has no stand-in in this build",
-                          "audioSession2 has no stand-in in this build"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "device is not an object", "application.opensURLs is not a boolean",
+                "remoteNotifications.deviceToken is not a string",
+                "remoteNotifications.failure is not an error record",
+                std::string("remoteNotifications.delayMs is not a number of milliseconds") +
+                    " up to an hour",
+                "audioSession is not an object", "max has no stand-in in this build",
+                "audioSession2 has no stand-in in this build"}));
   EXPECT_EQ(applySandboxes(Json::array()),
             (std::vector<std::string>{"sandbox.json is not a JSON object"}));
 }

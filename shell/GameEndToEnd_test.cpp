@@ -126,7 +126,7 @@ class GameEndToEndTest : public ::testing::Test {
 
   // A copy of the demo bundle to change.
   fs::path copyOfDemo() {
-    const auto bundle = folder / "Game.app";
+    auto bundle = folder / "Game.app";
     fs::copy(ORVANE_EXAMPLE_BUNDLE, bundle, fs::copy_options::recursive);
     return bundle;
   }
