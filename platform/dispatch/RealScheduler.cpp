@@ -328,7 +328,7 @@ void RealScheduler::runBatch(Batch& batch) {
   }
 }
 
-RealScheduler::Wake RealScheduler::finishBatchLocked(Batch& batch, detail::Fifo<Entry>& dropped) {
+RealScheduler::Wake RealScheduler::finishBatchLocked(Batch& batch, Fifo<Entry>& dropped) {
   Lane& lane = *batch.lane;
   // The blocks the batch emptied go back to the lane for what is posted next.
   batch.entries.giveSpares(lane.pending);
@@ -528,7 +528,7 @@ void RealScheduler::runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch&
   signal(wake);
   runBatch(batch);
   lock = lockState();
-  detail::Fifo<Entry> dropped;
+  Fifo<Entry> dropped;
   signal(finishBatchLocked(batch, dropped));
   if (!dropped.empty()) {
     lock.unlock();

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dispatch/Fifo.h"
+#include "platform/base/Fifo.h"
 #include "platform/dispatch/Scheduler.h"
 
 namespace orvane::platform::dispatch {
@@ -59,7 +59,7 @@ class RealScheduler : public Scheduler {
   // idle lane stays for reuse, buffers and all, until idle lanes are many.
   struct Lane {
     std::shared_ptr<detail::QueueState> queue;
-    detail::Fifo<Entry> pending;
+    Fifo<Entry> pending;
     size_t exclusivePending = 0;  // entries of `pending` that run alone, sync callers included
     size_t handoffsPending = 0;   // entries of `pending` that are sync callers
     int running = 0;
@@ -80,7 +80,7 @@ class RealScheduler : public Scheduler {
     const detail::QueueState* queue = nullptr;
     bool exclusive = false;
     uint64_t epoch = 0;  // discardEpoch_ when taken: a later discard drops what has not started
-    detail::Fifo<Entry> entries;
+    Fifo<Entry> entries;
   };
   // Threads to wake once the lock is released.
   struct Wake {
@@ -107,7 +107,7 @@ class RealScheduler : public Scheduler {
   void claimLocked(Lane& lane, bool exclusive);
   Wake takeLocked(Lane& lane, Batch& batch);
   void runBatch(Batch& batch);
-  Wake finishBatchLocked(Batch& batch, detail::Fifo<Entry>& dropped);
+  Wake finishBatchLocked(Batch& batch, Fifo<Entry>& dropped);
   // Signals `wake`, runs the batch and finishes it; called and returns with the lock held.
   void runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch, const Wake& wake);
   Wake finishLocked(const detail::QueueState* queue, bool exclusive, bool selfAvailable);
@@ -139,7 +139,7 @@ class RealScheduler : public Scheduler {
   std::unordered_map<const detail::QueueState*, Loop> loops_;
   std::condition_variable handoffCv_;
 
-  detail::Fifo<Lane*> ready_;
+  Fifo<Lane*> ready_;
   std::vector<std::thread> workers_;
   size_t starting_ = 0;  // workers started that have not looked for work yet
   size_t sleepers_ = 0;  // parked workers not yet asked to wake

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-namespace orvane::platform::dispatch::detail {
+namespace orvane::platform {
 
 // A first-in first-out list in blocks of kBlockItems: pushing and popping never move an item
 // that is already in, and the whole list moves to another in constant time (takeAll, prepend).
@@ -177,4 +177,4 @@ class Fifo {
   size_t spareCount_ = 0;
 };
 
-}  // namespace orvane::platform::dispatch::detail
+}  // namespace orvane::platform

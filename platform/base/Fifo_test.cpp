@@ -1,14 +1,14 @@
-// The block list the real scheduler keeps its queued tasks in: order across blocks, moving whole
-// lists, putting items back in front, and each item destroyed once.
+// The block list the real scheduler and the logger keep their queued work in: order across blocks,
+// moving whole lists, putting items back in front, and each item destroyed once.
 
-#include "platform/dispatch/Fifo.h"
+#include "platform/base/Fifo.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-namespace orvane::platform::dispatch::detail {
+namespace orvane::platform {
 namespace {
 
 constexpr int kBlock = static_cast<int>(Fifo<int>::kBlockItems);
@@ -111,4 +111,4 @@ TEST(FifoTest, EveryItemIsDestroyedOnce) {
 }
 
 }  // namespace
-}  // namespace orvane::platform::dispatch::detail
+}  // namespace orvane::platform
