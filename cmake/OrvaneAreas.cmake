@@ -3,7 +3,7 @@
 # Every area of the tree is one static library that links only the areas it may use:
 #
 #   shell → sdk/facade → sdk/{account, ads, purchases, analytics} → sdk/foundation → platform
-#   platform: base ← dispatch ← system ← {ui, vendors};  base ← engine
+#   platform: base ← dispatch ← system ← ui ← {vendors, engine}
 #
 # An area's headers are reachable only through a staged include directory of its own,
 # build/include/<target>/, which holds one link at the area's path (build/include/orvane_base/
@@ -44,4 +44,23 @@ function(orvane_add_area folder)
   target_include_directories(${target} PUBLIC "${stage}")
   target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   add_subdirectory(${folder})
+endfunction()
+
+# orvane_add_interface(<target> HEADERS <file>... [DEPS <target>...])
+#   A header-only interface of a higher area that lower areas may include: an INTERFACE library
+#   whose staged include directory holds links to the named headers alone (paths relative to the
+#   calling directory), so the rest of that area stays out of reach. DEPS are what the headers
+#   need. The area itself links the interface and sees the same headers through its own stage.
+function(orvane_add_interface target)
+  cmake_parse_arguments(A "" "" "HEADERS;DEPS" ${ARGN})
+  set(stage "${PROJECT_BINARY_DIR}/include/${target}")
+  foreach(header IN LISTS A_HEADERS)
+    file(RELATIVE_PATH path "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${header}")
+    get_filename_component(parent "${stage}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${path}" "${stage}/${path}" SYMBOLIC)
+  endforeach()
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE "${stage}")
+  target_link_libraries(${target} INTERFACE ${A_DEPS})
 endfunction()

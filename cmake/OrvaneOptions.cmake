@@ -1,6 +1,11 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra)
 
+# Line tables are enough for stack traces and sanitizer reports; full debug information made the
+# trees several times larger and their links slow.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
+
 # Queue assertions (platform/dispatch/QueueAssert.h) abort on code that runs off its queue. They
 # are on in every build type, the tests' RelWithDebInfo included; only a shipping build turns them
 # off.

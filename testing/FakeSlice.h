@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/base/ClassRegistry.h"
 
@@ -21,7 +23,9 @@ namespace orvane::test {
 // The fake is registered in the shared class registry while this object lives and taken out when
 // it goes, unless something registered another slice of that type under the name meanwhile. A
 // simulated restart empties the registry, as a new process would; install() registers the fake
-// again. The constructor's arguments go to the fake's.
+// again. The constructor's arguments go to the fake's. A fake with a `selectors()` member (or
+// class operation) declares those "+sel:" / "-sel:" keys, so that ClassRegistry::responds()
+// answers for them as it does for the class it stands for.
 template <class Fake>
 class FakeSlice {
  public:
@@ -38,8 +42,12 @@ class FakeSlice {
   void install() {
     uninstall();
     std::shared_ptr<Slice> slice = fake_;
+    std::vector<std::string> selectors;
+    if constexpr (requires(const Fake& fake) { fake.selectors(); }) {
+      selectors = fake_->selectors();
+    }
     registration_ = platform::ClassRegistry::shared().registerInstance<Slice>(
-        Fake::kClassName, [slice] { return slice; });
+        Fake::kClassName, [slice] { return slice; }, std::move(selectors));
   }
 
   void uninstall() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/TestEnvironment.h"
 
@@ -62,6 +63,27 @@ TEST_F(FakeSliceTest, ARestartForgetsTheFakeUntilItIsInstalledAgain) {
   EXPECT_EQ(greeter(), fake.get());
   fake.uninstall();
   EXPECT_EQ(greeter(), nullptr);
+}
+
+// A fake that answers only some of the class's selectors.
+struct PartialGreeter : FakeGreeter {
+  explicit PartialGreeter(std::vector<std::string> answered) : answered(std::move(answered)) {}
+  std::vector<std::string> selectors() const { return answered; }
+  std::vector<std::string> answered;
+};
+
+TEST_F(FakeSliceTest, TheFakeDeclaresTheSelectorsItAnswers) {
+  const auto& registry = platform::ClassRegistry::shared();
+  {
+    FakeSlice<FakeGreeter> plain;
+    EXPECT_FALSE(registry.responds("KVGreeter", "-greet")) << "nothing declared";
+  }
+  FakeSlice<PartialGreeter> partial(std::vector<std::string>{"-greet", "+sharedGreeter"});
+  EXPECT_TRUE(registry.responds("KVGreeter", "-greet"));
+  EXPECT_TRUE(registry.responds("KVGreeter", "+sharedGreeter"));
+  EXPECT_FALSE(registry.responds("KVGreeter", "-wave"));
+  partial.uninstall();
+  EXPECT_FALSE(registry.responds("KVGreeter", "-greet"));
 }
 
 }  // namespace

@@ -102,11 +102,12 @@ bool isConnection(int fd, int localPort, int remotePort) {
 }
 
 // cpp-httplib neither exposes a request's socket nor closes one on request, so the server's side
-// of a connection is found among the process's descriptors by its ports and shut down: the
-// client sees the connection end without a byte, and the serving thread's next write fails.
+// of a connection is found among the process's descriptors by its ports, given `lastBytes`, if
+// any, and shut down: the client sees those bytes and the end of the connection, and the serving
+// thread's next write fails.
 // Only shutdown() touches a descriptor found this way, never close(), so its owner still closes
 // it once.
-void shutDownConnections(int localPort, int remotePort) {
+void shutDownConnections(int localPort, int remotePort, std::string_view lastBytes = {}) {
   std::vector<int> fds;
   std::error_code error;
   for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
@@ -118,7 +119,13 @@ void shutDownConnections(int localPort, int remotePort) {
     }
   }
   for (int fd : fds) {
-    if (isConnection(fd, localPort, remotePort)) ::shutdown(fd, SHUT_RDWR);
+    if (!isConnection(fd, localPort, remotePort)) continue;
+    for (std::string_view rest = lastBytes; !rest.empty();) {
+      const ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (sent <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    ::shutdown(fd, SHUT_RDWR);
   }
 }
 
@@ -188,6 +195,17 @@ Response Response::dropped() {
   Response response;
   response.disposition = Disposition::kDrop;
   return response;
+}
+
+Response Response::raw(std::string bytes) {
+  Response response;
+  response.body = std::move(bytes);
+  response.disposition = Disposition::kRaw;
+  return response;
+}
+
+Response Response::redirect(std::string location, int status) {
+  return empty(status).withHeader("Location", std::move(location));
 }
 
 Response Response::delayed(std::chrono::milliseconds by) const {
@@ -447,6 +465,10 @@ void HttpTestServer::serve(const httplib::Request& request, httplib::Response& r
   if (!chosen || !sleepUnlessStopped(chosen->delay) ||
       chosen->disposition == Response::Disposition::kDrop) {
     shutDownConnections(request.local_port, request.remote_port);
+    return;
+  }
+  if (chosen->disposition == Response::Disposition::kRaw) {
+    shutDownConnections(request.local_port, request.remote_port, chosen->body);
     return;
   }
   answer(*chosen, reply);

@@ -46,9 +46,10 @@ struct RecordedRequest {
 };
 
 // What the server does with a request: answer (after `delay`, if any), hold it until the test
-// releases it, or close the connection without a byte of answer.
+// releases it, close the connection without a byte of answer, or write bytes of the test's own
+// on the connection (no HTTP framing at all) and close it.
 struct Response {
-  enum class Disposition { kAnswer, kHold, kDrop };
+  enum class Disposition { kAnswer, kHold, kDrop, kRaw };
 
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -61,6 +62,11 @@ struct Response {
   static Response text(std::string body, int status = 200);
   static Response empty(int status);
   static Response dropped();
+  // `bytes` as they are, then the connection closed: "HELLO", or a status line and headers that
+  // promise a body that never comes.
+  static Response raw(std::string bytes);
+  // A redirect to `location` with `status` (302 unless said).
+  static Response redirect(std::string location, int status = 302);
 
   Response delayed(std::chrono::milliseconds by) const;
   Response held() const;

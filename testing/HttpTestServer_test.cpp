@@ -257,6 +257,29 @@ TEST_F(HttpTestServerTest, DroppedConnectionIsAnErrorWithoutAnAnswer) {
   close(raw);
 }
 
+TEST_F(HttpTestServerTest, RawBytesAreWrittenAsTheyAreAndTheConnectionEnds) {
+  const std::string bytes = "HELLO\r\nnot http";
+  server_.on("GET", "/raw", Response::raw(bytes));
+  const int raw = connectTo(server_.port());
+  ASSERT_GE(raw, 0);
+  const std::string request = "GET /raw HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(write(raw, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  std::string received;
+  char buffer[256];
+  for (ssize_t n; (n = read(raw, buffer, sizeof(buffer))) > 0;) received.append(buffer, n);
+  close(raw);
+  EXPECT_EQ(received, bytes) << "those bytes, nothing after them";
+  EXPECT_EQ(server_.requestsTo("/raw").size(), 1u);
+}
+
+TEST_F(HttpTestServerTest, RedirectsNameTheirTarget) {
+  server_.on("GET", "/from", Response::redirect("/to", 307));
+  auto result = client().Get("/from");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 307);
+  EXPECT_EQ(result->get_header_value("Location"), "/to");
+}
+
 TEST_F(HttpTestServerTest, ServesManySequentialRequestsFromAKeepAliveClient) {
   server_.on("GET", "/ping", Response::text("pong"));
   auto keepAlive = client();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/AsciiText.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/JsonMember.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/system/Files.h"
@@ -163,8 +164,9 @@ class InstallationIdentifiers : public SharedInstance<InstallationIdentifiers> {
     fs::path path = library / "Device" / "identifiers.json";
 
     bool complete = false;
+    Files::removeStaleTemporaries(path);
     if (auto bytes = Files::readFile(path)) {
-      Json stored = Json::parse(*bytes, nullptr, false);
+      Json stored = parseOutsideJson(*bytes);
       auto advertising =
           stored.is_object() ? uuidMember(stored, "advertisingIdentifier") : std::nullopt;
       auto vendor = stored.is_object() ? uuidMember(stored, "vendorIdentifier") : std::nullopt;

@@ -1,14 +1,18 @@
 #include "platform/system/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -25,6 +29,7 @@ namespace {
 struct FilesState {
   std::mutex mutex;
   fs::path dataDirectory;
+  std::set<fs::path> writing;  // temporary files this process's writes have open
 };
 
 FilesState& state() {
@@ -61,6 +66,48 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+std::string temporaryPrefix(const fs::path& path) {
+  return "." + path.filename().string() + std::string(kTemporaryMark);
+}
+
+// The process id in "<pid>-<n>", or 0 when the rest of the name is not of that form.
+pid_t writerOf(std::string_view rest) {
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return 0;
+  for (const char c : rest.substr(dash + 1)) {
+    if (c < '0' || c > '9') return 0;
+  }
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (error != std::errc() || end != rest.data() + dash || pid <= 0) return 0;
+  return pid;
+}
+
+bool processHasEnded(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Marks a temporary file as open for writing for as long as it lives, so that a sweep of its
+// folder running on another thread leaves it alone.
+class WritingMark {
+ public:
+  explicit WritingMark(fs::path path) : path_(std::move(path)) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.writing.insert(path_);
+  }
+  ~WritingMark() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.writing.erase(path_);
+  }
+  WritingMark(const WritingMark&) = delete;
+  WritingMark& operator=(const WritingMark&) = delete;
+
+ private:
+  fs::path path_;
+};
 
 void syncDirectory(const fs::path& directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -150,13 +197,16 @@ Files::WriteResult Files::writeAtomically(const fs::path& path, std::string_view
   fs::create_directories(directory, error);
   if (error) return {false, "cannot create " + directory.string() + ": " + error.message()};
 
+  removeStaleTemporaries(path);
   fs::path temporary;
+  std::optional<WritingMark> mark;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     std::ostringstream name;
-    name << "." << path.filename().string() << ".tmp-" << ::getpid() << "-"
-         << temporaryCounter.fetch_add(1);
+    name << temporaryPrefix(path) << ::getpid() << "-" << temporaryCounter.fetch_add(1);
     temporary = directory / name.str();
+    mark.reset();
+    mark.emplace(temporary);  // before the file exists, so no sweep can take it
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -184,6 +234,36 @@ Files::WriteResult Files::writeAtomically(const fs::path& path, std::string_view
   }
   syncDirectory(directory);
   return {true, {}};
+}
+
+size_t Files::removeStaleTemporaries(const fs::path& path) {
+  if (!path.has_filename()) return 0;
+  const std::string prefix = temporaryPrefix(path);
+  const fs::path directory = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::vector<fs::path> stale;
+  std::error_code error;
+  for (auto it = fs::directory_iterator(directory, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const pid_t writer = writerOf(std::string_view(name).substr(prefix.size()));
+    if (writer == 0) continue;  // not a name of ours
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored)) continue;
+    if (writer == ::getpid()) {
+      auto& s = state();
+      std::lock_guard lock(s.mutex);
+      if (!s.writing.contains(it->path())) stale.push_back(it->path());
+    } else if (processHasEnded(writer)) {
+      stale.push_back(it->path());
+    }
+  }
+  size_t removed = 0;
+  for (const auto& file : stale) {
+    std::error_code ignored;
+    if (fs::remove(file, ignored)) ++removed;
+  }
+  return removed;
 }
 
 std::optional<std::string> Files::readFile(const fs::path& path) {

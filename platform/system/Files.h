@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -59,6 +60,13 @@ class Files {
   // the new version. Missing parent folders are created. `path` must be absolute.
   static WriteResult writeAtomically(const std::filesystem::path& path, std::string_view bytes,
                                      mode_t mode = 0644);
+
+  // Removes what interrupted replacements of `path` left beside it: the temporary files
+  // ".<name>.tmp-<pid>-<n>" of processes that have ended, and this process's own that no write has
+  // open (a restart can get the same process id). writeAtomically does this before each write;
+  // whatever reads such a file at start calls it too, so that a kill in the middle of a write
+  // costs no space for longer than one run. Returns how many were removed.
+  static size_t removeStaleTemporaries(const std::filesystem::path& path);
 
   // The whole file, or nullopt when it is missing or cannot be read.
   static std::optional<std::string> readFile(const std::filesystem::path& path);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "platform/system/StorageBackend.h"
 
 namespace orvane::platform {
 namespace {
@@ -111,6 +116,57 @@ TEST_F(FilesTest, WriteAtomicallyReplacesTheWholeFileWithTheAskedMode) {
   EXPECT_EQ(Files::readFile(path), std::string("v2\0bytes", 8));
   EXPECT_EQ(modeOf(path), 0600u);
   EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{"state.json"});
+}
+
+// A process id no process can have: one above the kernel's largest.
+pid_t endedProcessId() {
+  long largest = 4194304;
+  std::ifstream("/proc/sys/kernel/pid_max") >> largest;
+  return static_cast<pid_t>(largest + 1);
+}
+
+TEST_F(FilesTest, TemporariesOfInterruptedWritesAreRemovedBeforeTheNextWrite) {
+  const fs::path path = root_ / "state.json";
+  const std::string own = std::to_string(::getpid());
+  const std::string ended = std::to_string(endedProcessId());
+  struct Planted {
+    std::string name;
+    bool kept;
+  };
+  const Planted planted[] = {
+      {".state.json.tmp-" + own + "-900", false},  // this process's, no write has it open
+      {".state.json.tmp-" + ended + "-3", false},  // a process that has ended
+      {".state.json.tmp-1-3", true},               // a process still running
+      {".other.json.tmp-" + own + "-1", true},     // another file's
+      {".state.json.tmp-x-1", true},               // names not of ours
+      {".state.json.tmp-" + own + "-", true},
+      {"state.json.tmp-" + own + "-1", true},
+  };
+  std::vector<std::string> expected = {"state.json"};
+  for (const auto& p : planted) {
+    std::ofstream(root_ / p.name) << std::string(1000, 'x');
+    if (p.kept) expected.push_back(p.name);
+  }
+  fs::create_directory(root_ / (".state.json.tmp-" + ended + "-4"));  // not a file
+  expected.push_back(".state.json.tmp-" + ended + "-4");
+  std::sort(expected.begin(), expected.end());
+
+  ASSERT_TRUE(Files::writeAtomically(path, "new"));
+  EXPECT_EQ(namesIn(root_), expected);
+  EXPECT_EQ(Files::readFile(path), "new");
+  EXPECT_EQ(Files::removeStaleTemporaries(path), 0u);
+}
+
+TEST_F(FilesTest, LoadingAStoredDocumentRemovesItsInterruptedWrites) {
+  FileStorageBackend storage([this] { return root_ / "Preferences"; }, ".json", 0600);
+  const fs::path path = storage.pathFor("suite");
+  ASSERT_TRUE(storage.save("suite", "{}"));
+  const fs::path left = path.parent_path() / ("." + path.filename().string() + ".tmp-" +
+                                              std::to_string(endedProcessId()) + "-7");
+  std::ofstream(left) << "{\"half\":";
+  EXPECT_EQ(storage.load("suite").bytes, "{}");
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{path.filename().string()});
 }
 
 TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {

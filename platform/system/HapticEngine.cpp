@@ -25,19 +25,24 @@ void fail(std::optional<Error>* out, Error error) {
   if (out) *out = std::move(error);
 }
 
+// A call refused by the platform itself rather than by the sandbox's script.
+void recordRefusal(std::string kind, Json details = Json::object()) {
+  details["failed"] = true;
+  detail::recordHaptic(std::move(kind), std::move(details));
+}
+
 }  // namespace
 
 std::shared_ptr<HapticPattern> HapticPattern::withEvents(std::vector<HapticEvent> events,
                                                          std::optional<Error>* error) {
-  auto& state = detail::hapticsState();
+  const Json details = {{"events", events.size()}};
   std::optional<Error> failure;
-  {
-    std::lock_guard lock(state.mutex);
-    failure = state.patternError;
-  }
-  if (!failure && events.empty()) {
+  if (events.empty()) {
     failure = Error::withDescription(HapticEngine::kErrorDomain, HapticEngine::kErrorInvalidPattern,
                                      "The pattern is empty");
+    recordRefusal("pattern", details);
+  } else {
+    failure = answerHaptic(&HapticsState::patternError, "pattern", details);
   }
   if (failure) {
     fail(error, *failure);
@@ -60,17 +65,18 @@ HapticEngine::Capabilities HapticEngine::capabilitiesForHardware() {
 
 std::shared_ptr<HapticEngine> HapticEngine::make(std::optional<Error>* error) {
   if (!capabilitiesForHardware().supportsHaptics) {
+    recordRefusal("engineCreate");
     fail(error, Error::withDescription(kErrorDomain, kErrorNotSupported,
                                        "The hardware does not support haptics"));
     return nullptr;
   }
-  auto& state = detail::hapticsState();
-  std::lock_guard lock(state.mutex);
-  if (state.engineCreationError) {
-    fail(error, *state.engineCreationError);
+  if (auto failure = answerHaptic(&HapticsState::engineCreationError, "engineCreate")) {
+    fail(error, *failure);
     return nullptr;
   }
   auto engine = std::make_shared<HapticEngine>();
+  auto& state = detail::hapticsState();
+  std::lock_guard lock(state.mutex);
   std::erase_if(state.engines,
                 [](const std::weak_ptr<HapticEngine>& each) { return each.expired(); });
   state.engines.push_back(engine);
@@ -88,24 +94,30 @@ void HapticEngine::stop() {
   detail::recordHaptic("engineStop");
 }
 
+void HapticEngine::setPlaysHapticsOnly(bool only) {
+  playsHapticsOnly_ = only;
+  detail::recordHaptic("playsHapticsOnly", {{"value", only}});
+}
+
 void HapticEngine::setResetHandler(ResetHandler handler) {
+  detail::recordHaptic("resetHandler");
   resetHandler_ = handler ? std::make_shared<ResetHandler>(std::move(handler)) : nullptr;
 }
 
 void HapticEngine::setStoppedHandler(StoppedHandler handler) {
+  detail::recordHaptic("stoppedHandler");
   stoppedHandler_ = handler ? std::make_shared<StoppedHandler>(std::move(handler)) : nullptr;
 }
 
 std::shared_ptr<HapticPatternPlayer> HapticEngine::createPlayerWithPattern(
     const std::shared_ptr<const HapticPattern>& pattern, std::optional<Error>* error) {
   if (!pattern) {
+    recordRefusal("playerCreate");
     fail(error, Error::withDescription(kErrorDomain, kErrorInvalidPattern, "No pattern"));
     return nullptr;
   }
-  auto& state = detail::hapticsState();
-  std::lock_guard lock(state.mutex);
-  if (state.playerCreationError) {
-    fail(error, *state.playerCreationError);
+  if (auto failure = answerHaptic(&HapticsState::playerCreationError, "playerCreate")) {
+    fail(error, *failure);
     return nullptr;
   }
   return std::make_shared<HapticPatternPlayer>(pattern);

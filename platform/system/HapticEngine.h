@@ -62,7 +62,8 @@ class HapticPatternPlayer {
 
 // The phone's haptic engine (CHHapticEngine). Made by the application, which owns it; the
 // system may reset or stop it (HapticsSandbox), calling its handlers on a thread of its own.
-// Main thread only, except the handlers.
+// Every call, made or refused, is recorded in HapticsSandbox with its time. Main thread only,
+// except the handlers.
 class HapticEngine : public std::enable_shared_from_this<HapticEngine> {
  public:
   using ResetHandler = std::function<void()>;
@@ -90,7 +91,7 @@ class HapticEngine : public std::enable_shared_from_this<HapticEngine> {
   bool isRunning() const { return running_; }
 
   bool playsHapticsOnly() const { return playsHapticsOnly_; }
-  void setPlaysHapticsOnly(bool only) { playsHapticsOnly_ = only; }
+  void setPlaysHapticsOnly(bool only);
   void setResetHandler(ResetHandler handler);
   void setStoppedHandler(StoppedHandler handler);
 

@@ -18,7 +18,7 @@ HapticsState& hapticsState() {
 void recordHaptic(std::string kind, Json details) {
   auto& state = hapticsState();
   std::lock_guard lock(state.mutex);
-  state.records.push_back({std::move(kind), std::move(details)});
+  state.records.push_back({std::move(kind), std::move(details), Clock::monotonic()});
 }
 
 std::optional<Error> answerHaptic(std::optional<Error> HapticsState::*error, std::string kind,
@@ -27,7 +27,7 @@ std::optional<Error> answerHaptic(std::optional<Error> HapticsState::*error, std
   std::lock_guard lock(state.mutex);
   std::optional<Error> failure = state.*error;
   if (failure) details["failed"] = true;
-  state.records.push_back({std::move(kind), std::move(details)});
+  state.records.push_back({std::move(kind), std::move(details), Clock::monotonic()});
   return failure;
 }
 
@@ -81,10 +81,12 @@ void HapticsSandbox::setPlayerStopError(std::optional<Error> error) {
 }
 
 void HapticsSandbox::resetEngines() {
+  detail::recordHaptic("systemReset");
   for (auto& engine : livingEngines()) engine->systemDidReset();
 }
 
 void HapticsSandbox::stopEngines(HapticEngineStoppedReason reason) {
+  detail::recordHaptic("systemStop", {{"reason", static_cast<int>(reason)}});
   for (auto& engine : livingEngines()) engine->systemDidStop(reason);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 
@@ -18,12 +19,19 @@ enum class HapticEngineStoppedReason : int;
 struct HapticsSandbox {
   // One thing the application did: "prepare" {"generator": "impact"|"selection"|"notification"},
   // "impact" {"style"}, "selection", "notification" {"type"}, "systemSound" {"id"},
-  // "engineStart", "engineStop", "playerStart" {"duration", "intensity", "sharpness"},
-  // "playerStop"; a refused call carries "failed": true.
+  // "engineCreate", "playsHapticsOnly" {"value"}, "resetHandler", "stoppedHandler",
+  // "engineStart", "engineStop", "pattern" {"events"}, "playerCreate", "playerStart"
+  // {"duration", "intensity", "sharpness"}, "playerStop"; or the system did: "systemReset",
+  // "systemStop" {"reason"}. A refused call carries "failed": true.
   struct Record {
     std::string kind;
     Json details = Json::object();
-    bool operator==(const Record&) const = default;
+    // When it happened, on the monotonic clock (virtual time in tests). Records compare by what
+    // happened, not when; tests that care about the time read it.
+    Clock::Duration at{};
+    bool operator==(const Record& other) const {
+      return kind == other.kind && details == other.details;
+    }
   };
 
   // The calls of the engine fail with these errors; none: they succeed.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/system/Device.h"
 #include "platform/system/FeedbackGenerator.h"
 #include "platform/system/HapticEngine.h"
@@ -63,10 +65,14 @@ TEST_F(HapticsTest, AnEnginePlaysAPatternWhereTheHardwareCan) {
   engine->stop();
   EXPECT_FALSE(engine->isRunning());
   EXPECT_EQ(HapticsSandbox::records(),
-            (Records{{"engineStart"},
+            (Records{{"engineCreate"},
+                     {"engineStart"},
+                     {"pattern", {{"events", 1}}},
+                     {"playerCreate"},
                      {"playerStart", {{"duration", 0.5}, {"intensity", 0.65}, {"sharpness", 0.25}}},
                      {"playerStop"},
                      {"engineStop"}}));
+  HapticsSandbox::clearRecords();
 
   // A pad (and a phone without the hardware) makes no engine.
   Device::Sandbox::setProfile(DeviceProfile::pad());
@@ -76,6 +82,38 @@ TEST_F(HapticsTest, AnEnginePlaysAPatternWhereTheHardwareCan) {
   EXPECT_EQ(error->domain, HapticEngine::kErrorDomain);
   EXPECT_EQ(error->code, HapticEngine::kErrorNotSupported);
   EXPECT_EQ(HapticEngine::make(), nullptr) << "without an error out";
+  EXPECT_EQ(HapticsSandbox::records(),
+            (Records{{"engineCreate", {{"failed", true}}}, {"engineCreate", {{"failed", true}}}}));
+}
+
+TEST_F(HapticsTest, EveryCallIsRecordedWithItsTime) {
+  const auto start = Clock::monotonic();
+  auto engine = HapticEngine::make();
+  ASSERT_TRUE(engine);
+  engine->setPlaysHapticsOnly(true);
+  EXPECT_TRUE(engine->playsHapticsOnly());
+  engine->setResetHandler([] {});
+  engine->setStoppedHandler([](HapticEngineStoppedReason) {});
+  env.advance(std::chrono::milliseconds(250));
+  ASSERT_EQ(engine->start(), std::nullopt);
+  HapticsSandbox::stopEngines(HapticEngineStoppedReason::IdleTimeout);
+  HapticsSandbox::resetEngines();
+
+  const auto records = HapticsSandbox::records();
+  EXPECT_EQ(records, (Records{{"engineCreate"},
+                              {"playsHapticsOnly", {{"value", true}}},
+                              {"resetHandler"},
+                              {"stoppedHandler"},
+                              {"engineStart"},
+                              {"systemStop", {{"reason", 3}}},
+                              {"systemReset"}}));
+  ASSERT_EQ(records.size(), 7u);
+  EXPECT_EQ(records[3].at - start, std::chrono::milliseconds(0));
+  EXPECT_EQ(records[4].at - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(records[6].at - start, std::chrono::milliseconds(250));
+  // The time is not part of what a record is.
+  EXPECT_EQ(records[0],
+            (Record{"engineCreate", Json::object(), records[0].at + std::chrono::hours(1)}));
 }
 
 TEST_F(HapticsTest, EachStepFailsAsScripted) {
@@ -116,11 +154,20 @@ TEST_F(HapticsTest, EachStepFailsAsScripted) {
   EXPECT_EQ(player->stopAtTime(0), failure);
 
   auto records = HapticsSandbox::records();
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0], (Record{"engineStart", {{"failed", true}}}));
-  EXPECT_EQ(records[1].kind, "playerStart");
-  EXPECT_EQ(records[1].details["failed"], true);
-  EXPECT_EQ(records[2], (Record{"playerStop", {{"failed", true}}}));
+  ASSERT_EQ(records.size(), 12u);
+  EXPECT_EQ(records[0], (Record{"engineCreate"}));
+  EXPECT_EQ(records[1], (Record{"engineCreate", {{"failed", true}}}));
+  EXPECT_EQ(records[2], (Record{"engineStart", {{"failed", true}}}));
+  EXPECT_EQ(records[3], (Record{"pattern", {{"events", 1}, {"failed", true}}}));
+  EXPECT_EQ(records[4], (Record{"pattern", {{"events", 0}, {"failed", true}}}));
+  EXPECT_EQ(records[5], (Record{"pattern", {{"events", 1}}}));
+  EXPECT_EQ(records[6], (Record{"playerCreate", {{"failed", true}}}));
+  EXPECT_EQ(records[7], (Record{"playerCreate", {{"failed", true}}}));
+  EXPECT_EQ(records[8], (Record{"pattern", {{"events", 1}}}));
+  EXPECT_EQ(records[9], (Record{"playerCreate"}));
+  EXPECT_EQ(records[10].kind, "playerStart");
+  EXPECT_EQ(records[10].details["failed"], true);
+  EXPECT_EQ(records[11], (Record{"playerStop", {{"failed", true}}}));
 
   HapticsSandbox::reset();
   EXPECT_EQ(player->startAtTime(0), std::nullopt);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Base64.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/JsonMember.h"
 #include "platform/base/ProcessState.h"
 #include "platform/system/SystemLog.h"
@@ -121,7 +122,7 @@ void Keychain::load() {
       problem = loaded.error;
       break;
     case StorageBackend::Loaded::State::Present: {
-      Json parsed = Json::parse(loaded.bytes, nullptr, false);
+      Json parsed = parseOutsideJson(loaded.bytes);
       const Json* items = jsonMember(parsed, "items");
       if (items && items->is_array()) {
         size_t skipped = 0;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/base/AsciiText.h"
 #include "platform/base/ProcessInfo.h"
 #include "platform/dispatch/ThreadContext.h"
 #include "platform/system/URLSession.h"
@@ -20,7 +21,9 @@ struct CurlMapping {
 
 // curl's results as the platform's URL-loading errors.
 constexpr CurlMapping kCurlMappings[] = {
-    {CURLE_UNSUPPORTED_PROTOCOL, NSURLErrorUnsupportedURL},
+    // Sessions refuse other schemes before a transfer starts, and redirects to them are refused
+    // here, so curl meets an unsupported protocol only in an answer that is no HTTP at all.
+    {CURLE_UNSUPPORTED_PROTOCOL, NSURLErrorBadServerResponse},
     {CURLE_URL_MALFORMAT, NSURLErrorBadURL},
     {CURLE_COULDNT_RESOLVE_PROXY, NSURLErrorCannotFindHost},
     {CURLE_COULDNT_RESOLVE_HOST, NSURLErrorCannotFindHost},
@@ -70,6 +73,14 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isHTTPScheme(const URL& url) {
+  return equalsIgnoringCase(url.scheme(), "http") || equalsIgnoringCase(url.scheme(), "https");
+}
+
 }  // namespace
 
 int64_t URLErrorCodeForCurlResult(int curlCode, long osErrno) {
@@ -85,10 +96,19 @@ int64_t URLErrorCodeForCurlResult(int curlCode, long osErrno) {
   return NSURLErrorUnknown;
 }
 
+std::string HTTPMethodAfterRedirect(const std::string& method, long status) {
+  // A 301 or 302 turns a POST into a GET, as browsers do; a 303 turns every method but GET and
+  // HEAD into a GET; 307 and 308, and 301 and 302 to any other method, keep the method and body.
+  if ((status == 301 || status == 302) && method == "POST") return "GET";
+  if (status == 303 && method != "GET" && method != "HEAD") return "GET";
+  return method;
+}
+
 struct NetworkThread::Transfer {
   uint64_t id = 0;
-  URLRequest request;
-  std::string url;
+  URLRequest request;  // as the current hop sends it
+  std::string url;     // of the current hop
+  int redirects = 0;
   Completion completion;
   Abandoned abandoned;
   CURL* easy = nullptr;
@@ -256,7 +276,22 @@ void NetworkThread::run() {
 void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
   Transfer& t = *transfer;
   t.easy = curl_easy_init();
+  configure(t);
+  const uint64_t id = t.id;
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), t.easy) != CURLM_OK) {
+    finish(t, CURLE_FAILED_INIT);
+    return;
+  }
+  active_[id] = std::move(transfer);
+}
+
+void NetworkThread::configure(Transfer& t) {
   CURL* easy = t.easy;
+  curl_easy_reset(easy);
+  if (t.headerList) {
+    curl_slist_free_all(t.headerList);
+    t.headerList = nullptr;
+  }
   const URLRequest& request = t.request;
   const long backstop = clampedMillis(request.timeoutInterval() + 5.0);
 
@@ -264,14 +299,16 @@ void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
   curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+  // Redirects are followed here, hop by hop (see finish), so that each hop's method follows the
+  // platform's rules rather than curl's.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, backstop);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
   curl_easy_setopt(easy, CURLOPT_PROXY, "");
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, ProcessInfo::processName().c_str());
+  // An answer that says it is too large fails before its body is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -302,13 +339,41 @@ void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
     t.headerList = curl_slist_append(t.headerList, "Expect:");  // no 100-continue round trip
   }
   if (t.headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
+}
 
-  const uint64_t id = t.id;
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-    finish(t, CURLE_FAILED_INIT);
-    return;
+std::optional<int64_t> NetworkThread::followRedirect(Transfer& transfer, long status) {
+  char* location = nullptr;
+  curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+  if (!location) return std::nullopt;  // no usable Location: the answer is the 3xx itself
+  const std::optional<URL> next = URL::withString(location);
+  if (!next) return std::nullopt;
+  if (!isHTTPScheme(*next)) {
+    transfer.url = next->absoluteString();  // the URL that cannot be loaded
+    return NSURLErrorUnsupportedURL;
   }
-  active_[id] = std::move(transfer);
+  if (transfer.redirects >= kMaximumRedirects) return NSURLErrorHTTPTooManyRedirects;
+
+  transfer.redirects += 1;
+  transfer.url = next->absoluteString();
+  transfer.request.setURL(*next);
+  transfer.request.setHTTPMethod(HTTPMethodAfterRedirect(transfer.request.HTTPMethod(), status));
+  if (transfer.request.HTTPMethod() == "GET") {
+    transfer.request.setHTTPBody(std::nullopt);
+    transfer.request.setValue(std::nullopt, "Content-Type");
+    transfer.request.setValue(std::nullopt, "Content-Length");
+    transfer.body.clear();
+  }
+  transfer.received.clear();
+  transfer.tooLarge = false;
+  transfer.responseHeaders = HTTPHeaderFields();
+  transfer.lastHeaderName.clear();
+
+  remove(transfer);
+  configure(transfer);
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer.easy) != CURLM_OK) {
+    return NSURLErrorUnknown;
+  }
+  return 0;
 }
 
 void NetworkThread::finish(Transfer& transfer, int curlCode) {
@@ -317,6 +382,7 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
   connectionsOpened_.fetch_add(connects);
 
   TransferResult result;
+  result.method = transfer.request.HTTPMethod();
   if (curlCode == CURLE_OK) {
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -330,7 +396,14 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
                               : version == CURL_HTTP_VERSION_2_0 ? "HTTP/2"
                               : version == CURL_HTTP_VERSION_3   ? "HTTP/3"
                                                                  : "HTTP/1.1";
-    if (status <= 0 || !url) {
+    std::optional<int64_t> redirectFailure;
+    if (status > 0 && isRedirect(status)) {
+      redirectFailure = followRedirect(transfer, status);
+      if (redirectFailure == 0) return;  // the next hop is under way
+    }
+    if (redirectFailure) {
+      result.error = makeURLError(*redirectFailure, transfer.url);
+    } else if (status <= 0 || !url) {
       result.error = makeURLError(NSURLErrorBadServerResponse, transfer.url);
     } else {
       result.response = HTTPURLResponse(*url, status, versionText, transfer.responseHeaders);

@@ -24,16 +24,20 @@ struct TransferResult {
   std::optional<HTTPURLResponse> response;
   std::string data;
   std::optional<Error> error;
+  std::string method;  // of the last request sent: a redirect may have changed it
 };
 
 // The process's one network thread: it owns a curl multi handle, so that every transfer shares
 // one connection cache (keep-alive connections are reused across requests), and is woken with
 // curl_multi_wakeup whenever work arrives. Sessions hand it requests; nothing waits for it.
 //
-// Each transfer follows redirects (http and https only, at most 16), decodes the content
-// encodings curl knows, keeps at most kMaximumBodyBytes of body (more fails with -1103), uses no
-// proxy, and has curl's connect and total time-outs set to the request's time-out + 5 s. Those
-// are only a backstop: the session's own scheduler timer is the real time-out.
+// Each transfer follows redirects (301, 302, 303, 307 and 308 with a Location) itself, hop by hop,
+// as the platform's URL loading does: the method changes only as HTTPMethodAfterRedirect says,
+// a hop to another scheme than http or https fails with -1002 and the redirect after the
+// kMaximumRedirects-th with -1007. It decodes the content encodings curl knows, keeps at most
+// kMaximumBodyBytes of body (more fails with -1103), uses no proxy, and has curl's connect and
+// total time-outs set to the request's time-out + 5 s. Those are only a backstop: the session's
+// own scheduler timer is the real time-out, and it covers every hop.
 //
 // Ownership: the shared instance lives in Singletons and starts its thread on the first
 // transfer. shutdown() (for the teardown of a process or a test) stops the thread of the shared
@@ -46,6 +50,7 @@ class NetworkThread : public SharedInstance<NetworkThread> {
   using Abandoned = std::function<void()>;
 
   static constexpr std::size_t kMaximumBodyBytes = 64 * 1024 * 1024;
+  static constexpr int kMaximumRedirects = 16;
   static constexpr const char* kThreadName = "com.orvane.network";
 
   // Stops the shared instance's thread, if it exists; never creates one.
@@ -81,6 +86,11 @@ class NetworkThread : public SharedInstance<NetworkThread> {
 
   void run();
   void add(std::unique_ptr<Transfer> transfer);
+  // Sets every option of the transfer's handle for its current hop.
+  void configure(Transfer& transfer);
+  // Moves a transfer that got a redirect on to its next hop: 0 once under way, an error code when
+  // the redirect cannot be followed, none when the answer has no usable Location and stands.
+  std::optional<int64_t> followRedirect(Transfer& transfer, long status);
   void finish(Transfer& transfer, int curlCode);
   void remove(Transfer& transfer);
 
@@ -97,5 +107,8 @@ class NetworkThread : public SharedInstance<NetworkThread> {
 // The NSURLErrorDomain code for a curl result (and the socket's errno, which tells a missing
 // route from a refusal); 0 for success.
 int64_t URLErrorCodeForCurlResult(int curlCode, long osErrno);
+
+// The method of the request that follows a redirect answered with `status`.
+std::string HTTPMethodAfterRedirect(const std::string& method, long status);
 
 }  // namespace orvane::platform

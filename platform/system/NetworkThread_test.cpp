@@ -42,7 +42,7 @@ TEST(NetworkThreadTest, MapsCurlResultsToThePlatformCodes) {
       {CURLE_RECV_ERROR, ECONNRESET, NSURLErrorNetworkConnectionLost},
       {CURLE_SEND_ERROR, EPIPE, NSURLErrorNetworkConnectionLost},
       {CURLE_PARTIAL_FILE, 0, NSURLErrorNetworkConnectionLost},
-      {CURLE_UNSUPPORTED_PROTOCOL, 0, NSURLErrorUnsupportedURL},
+      {CURLE_UNSUPPORTED_PROTOCOL, 0, NSURLErrorBadServerResponse},  // an answer without HTTP
       {CURLE_URL_MALFORMAT, 0, NSURLErrorBadURL},
       {CURLE_WEIRD_SERVER_REPLY, 0, NSURLErrorCannotParseResponse},
       {CURLE_SSL_CONNECT_ERROR, 0, NSURLErrorSecureConnectionFailed},
@@ -115,8 +115,8 @@ class KeepAliveServer {
           text.erase(0, end + 4);
           static constexpr char kAnswer[] =
               "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+          ++answered_;  // before the answer leaves, so a client that has it sees the count
           ::send(fds[i].fd, kAnswer, sizeof(kAnswer) - 1, MSG_NOSIGNAL);
-          ++answered_;
         }
       }
     }

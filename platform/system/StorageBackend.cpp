@@ -23,6 +23,7 @@ fs::path FileStorageBackend::pathFor(const std::string& name) const {
 StorageBackend::Loaded FileStorageBackend::load(const std::string& name) {
   fs::path path = pathFor(name);
   if (path.empty()) return {Loaded::State::Missing, {}, {}};
+  Files::removeStaleTemporaries(path);
   std::error_code error;
   auto status = fs::status(path, error);
   if (status.type() == fs::file_type::not_found) return {Loaded::State::Missing, {}, {}};

@@ -38,8 +38,8 @@ class StorageBackend {
 };
 
 // Documents as files "<directory>/<safe name><extension>", written with Files::writeAtomically in
-// the given mode. The directory is asked for at every access, so it follows
-// Files::setDataDirectory.
+// the given mode; loading one first removes what interrupted writes of it left behind. The
+// directory is asked for at every access, so it follows Files::setDataDirectory.
 class FileStorageBackend : public StorageBackend {
  public:
   FileStorageBackend(std::function<std::filesystem::path()> directory, std::string extension,

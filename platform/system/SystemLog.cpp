@@ -19,6 +19,7 @@ struct LogState {
   std::atomic<bool> debugEnabled{false};
   std::atomic<bool> infoEnabled{true};
   std::atomic<bool> discarding{false};
+  std::atomic<bool> showsPrivate{false};
 };
 
 // What base and dispatch write reaches this log.
@@ -62,9 +63,9 @@ void SystemLog::write(std::string_view subsystem, std::string_view category, Log
     s.capture->append(std::move(entry));
     return;
   }
-  std::string line = "[" + entry.subsystem + ":" + entry.category + "] <" +
-                     std::string(logTypeName(type)) + "> " +
-                     (entry.isPublic ? entry.text : std::string("<private>")) + "\n";
+  std::string line =
+      "[" + entry.subsystem + ":" + entry.category + "] <" + std::string(logTypeName(type)) + "> " +
+      (entry.isPublic || s.showsPrivate ? entry.text : std::string("<private>")) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
@@ -77,13 +78,19 @@ bool SystemLog::isTypeEnabled(LogType type) {
 bool SystemLog::showsText(LogType type, bool isPublic) {
   auto& s = state();
   if (s.discarding || !typeEnabled(s, type)) return false;
-  return isPublic || s.captured;
+  return isPublic || s.captured || s.showsPrivate;
 }
 
 void SystemLog::setDiscarding(bool discarding) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   s.discarding = discarding;
+}
+
+void SystemLog::setShowsPrivateText(bool shows) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.showsPrivate = shows;
 }
 
 void SystemLog::setTypeEnabled(LogType type, bool enabled) {
@@ -99,6 +106,7 @@ void SystemLog::reset() {
   s.debugEnabled = false;
   s.infoEnabled = true;
   s.discarding = false;
+  s.showsPrivate = false;
 }
 
 SystemLog::Capture::Capture() {

@@ -32,8 +32,9 @@ class SystemLog {
   // Debug entries are off unless turned on, as on the device.
   static bool isTypeEnabled(LogType type);
   // Whether the text of an entry of this type and visibility would be seen by anyone: it is kept
-  // (its type is enabled and entries are not discarded) and a capture takes it, or it is public.
-  // A private entry on the host shows only "<private>", so a writer may leave its text out.
+  // (its type is enabled and entries are not discarded) and a capture takes it, standard error
+  // shows private text, or it is public. Otherwise a private entry on standard error shows only
+  // "<private>", so a writer may leave its text out.
   static bool showsText(LogType type, bool isPublic);
   static void setTypeEnabled(LogType type, bool enabled);
 
@@ -58,10 +59,15 @@ class SystemLog {
     std::vector<SystemLogEntry> entries_;
   };
 
+  // Whether standard error shows private text, as the console of an attached debugger does (a
+  // developer's run of the application asks for it); off by default.
+  static void setShowsPrivateText(bool shows);
+
   // Drops every entry (for benchmarks that measure the writers, not the sink).
   static void setDiscarding(bool discarding);
 
-  // Restores the defaults (debug off, nothing discarded); used between tests.
+  // Restores the defaults (debug off, private text hidden, nothing discarded); used between
+  // tests.
   static void reset();
 };
 

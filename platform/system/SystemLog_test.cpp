@@ -95,9 +95,27 @@ TEST_F(SystemLogTest, TextIsShownWhenCapturedOrPublicAndTheEntryIsKept) {
     EXPECT_EQ(SystemLog::showsText(r.type, r.isPublic), r.shown) << "row " << row;
     SystemLog::setDiscarding(false);
   }
+  // Standard error that shows private text, as under a debugger.
+  SystemLog::setShowsPrivateText(true);
+  EXPECT_TRUE(SystemLog::showsText(LogType::Default, false));
+  SystemLog::setDiscarding(true);
+  EXPECT_FALSE(SystemLog::showsText(LogType::Default, false));
+  SystemLog::reset();
+  EXPECT_FALSE(SystemLog::showsText(LogType::Default, false));
   SystemLog::Capture capture;
   SystemLog::setTypeEnabled(LogType::Debug, true);
   EXPECT_TRUE(SystemLog::showsText(LogType::Debug, false));
+}
+
+TEST_F(SystemLogTest, StandardErrorShowsPrivateTextAsUnderADebuggerWhenAsked) {
+  SystemLog::setShowsPrivateText(true);
+  ::testing::internal::CaptureStderr();
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Default, false, "launch line");
+  SystemLog::reset();
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Default, false, "hidden again");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[com.orvane:KVLogUtils] <default> launch line"), std::string::npos);
+  EXPECT_EQ(err.find("hidden again"), std::string::npos);
 }
 
 TEST_F(SystemLogTest, ConcurrentWritersLoseNoEntry) {

@@ -207,7 +207,8 @@ void URLSessionDataTask::resume() {
       [self](TransferResult result) {
         self->finishFromNetwork(Outcome{.response = std::move(result.response),
                                         .data = std::move(result.data),
-                                        .error = std::move(result.error)});
+                                        .error = std::move(result.error),
+                                        .method = std::move(result.method)});
       },
       [self] { self->abandon(); });
   bool cancelNow = false;
@@ -291,6 +292,10 @@ void URLSessionDataTask::deliver(Outcome outcome) {
     response_ = outcome.response;
     error_ = outcome.error;
     if (outcome.response) current_.setURL(outcome.response->URL());
+    if (!outcome.method.empty() && outcome.method != current_.HTTPMethod()) {
+      current_.setHTTPMethod(outcome.method);
+      current_.setHTTPBody(std::nullopt);  // a redirect turned it into a GET
+    }
     completion = std::move(completion_);
     request = current_;
   }

@@ -118,7 +118,7 @@ class URLSessionDataTask : public std::enable_shared_from_this<URLSessionDataTas
 
   const URLRequest& originalRequest() const { return original_; }
   // The request as sent: the session's headers, time-out and cache policy applied; after a
-  // followed redirect, its URL is the last one.
+  // followed redirect, its URL and method are the last hop's.
   URLRequest currentRequest() const;
   // Set once the task completed with an answer.
   std::optional<HTTPURLResponse> response() const;
@@ -131,6 +131,7 @@ class URLSessionDataTask : public std::enable_shared_from_this<URLSessionDataTas
     std::string data;
     std::optional<Error> error;
     bool fromCache = false;
+    std::string method{};  // of the last request sent, when it went to the network
   };
 
   URLSessionDataTask(uint64_t identifier, URLRequest original, URLRequest current,

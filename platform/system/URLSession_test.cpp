@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,158 @@ TEST_F(URLSessionTest, RedirectsAreFollowedToTheLastAnswer) {
   EXPECT_EQ(task->currentRequest().URL()->absoluteString(), server.baseURL() + "/new?x=1");
   EXPECT_EQ(task->originalRequest().URL()->path(), "/old");
   EXPECT_EQ(server.requestsTo("/new").size(), 1u);
+}
+
+// Each hop's method as the platform's URL loading sends it: 301 and 302 turn only a POST into a
+// GET, 303 turns everything but GET and HEAD into one, 307 and 308 keep every method. A request
+// that keeps its method keeps its body; one that becomes a GET loses both.
+TEST_F(URLSessionTest, RedirectsKeepOrChangeTheMethodByTheirStatus) {
+  struct Case {
+    std::string method;
+    int status;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  for (int status : {301, 302, 303, 307, 308}) {
+    cases.push_back({"GET", status, "GET"});
+    cases.push_back({"HEAD", status, "HEAD"});
+    cases.push_back({"POST", status, status <= 303 ? "GET" : "POST"});
+    for (const char* custom : {"PUT", "PATCH", "DELETE"}) {
+      cases.push_back({custom, status, status == 303 ? "GET" : custom});
+    }
+  }
+  const std::string body = "a=1&b=2";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method + " " + std::to_string(c.status));
+    server.clearRequests();
+    server.on(c.method, "/from", test::Response::redirect("/to?x=1", c.status));
+    server.on(c.expected, "/to", test::Response::text("arrived"));
+    URLRequest sent = request("/from");
+    sent.setHTTPMethod(c.method);
+    if (c.method != "GET" && c.method != "HEAD") {
+      sent.setValue("application/x-www-form-urlencoded", "Content-Type");
+      sent.setHTTPBody(body);
+    }
+    auto completed = std::make_shared<Completed>();
+    auto task = URLSession::sharedSession().dataTaskWithRequest(sent, recordInto(completed));
+    task->resume();
+    ASSERT_TRUE(env.runUntil([&] { return completed->calls > 0; }));
+    EXPECT_EQ(completed->code(), 0);
+    ASSERT_TRUE(completed->response.has_value());
+    EXPECT_EQ(completed->response->statusCode(), 200);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, c.method);
+    EXPECT_EQ(requests[1].method, c.expected);
+    EXPECT_EQ(requests[1].path, "/to");
+    const bool keepsBody = c.expected == c.method && !sent.HTTPBody().value_or("").empty();
+    EXPECT_EQ(requests[1].body, keepsBody ? body : "");
+    EXPECT_EQ(requests[1].header("Content-Type").has_value(), keepsBody);
+    EXPECT_EQ(task->currentRequest().HTTPMethod(), c.expected);
+    EXPECT_EQ(task->currentRequest().URL()->absoluteString(), server.baseURL() + "/to?x=1");
+    EXPECT_EQ(task->originalRequest().HTTPMethod(), c.method);
+  }
+}
+
+TEST_F(URLSessionTest, RedirectsStopAtTheLimit) {
+  // /hop/0 -> /hop/1 -> ... -> /hop/n, which answers.
+  const auto chain = [&](int redirects) {
+    for (int hop = 0; hop < redirects; ++hop) {
+      server.on("GET", "/hop/" + std::to_string(hop),
+                test::Response::redirect("/hop/" + std::to_string(hop + 1), 302));
+    }
+    server.on("GET", "/hop/" + std::to_string(redirects), test::Response::text("end"));
+  };
+  chain(NetworkThread::kMaximumRedirects);
+  const auto longest = load(URLSession::sharedSession(), request("/hop/0"));
+  EXPECT_EQ(longest->code(), 0);
+  EXPECT_EQ(longest->data, "end");
+  EXPECT_EQ(server.requests().size(), 17u);
+
+  server.clearRequests();
+  chain(NetworkThread::kMaximumRedirects + 1);
+  const auto tooLong = load(URLSession::sharedSession(), request("/hop/0"));
+  EXPECT_EQ(tooLong->code(), NSURLErrorHTTPTooManyRedirects);
+  EXPECT_EQ(tooLong->error->localizedDescription(), "too many HTTP redirects");
+  EXPECT_FALSE(tooLong->response.has_value());
+  EXPECT_EQ(server.requests().size(), 17u);
+
+  server.clearRequests();
+  server.on("POST", "/loop", test::Response::redirect("/loop", 307));
+  URLRequest post = request("/loop");
+  post.setHTTPMethod("POST");
+  post.setHTTPBody("x=1");
+  EXPECT_EQ(load(URLSession::sharedSession(), post)->code(), NSURLErrorHTTPTooManyRedirects);
+  EXPECT_EQ(server.requests().size(), 17u);
+}
+
+TEST_F(URLSessionTest, ARedirectToAnotherSchemeIsUnsupported) {
+  server.on("GET", "/away", test::Response::redirect("ftp://127.0.0.1/file"));
+  const auto completed = load(URLSession::sharedSession(), request("/away"));
+  EXPECT_EQ(completed->code(), NSURLErrorUnsupportedURL);
+  EXPECT_EQ(completed->error->userInfo[NSURLErrorFailingURLStringErrorKey], "ftp://127.0.0.1/file");
+  EXPECT_EQ(server.requests().size(), 1u);
+
+  // Without a Location the redirect is the answer.
+  server.on("GET", "/nowhere", test::Response::empty(302));
+  const auto bare = load(URLSession::sharedSession(), request("/nowhere"));
+  EXPECT_EQ(bare->code(), 0);
+  EXPECT_EQ(bare->response->statusCode(), 302);
+}
+
+TEST_F(URLSessionTest, AnswersThatAreNoHTTPOrBreakOffAreTransportErrors) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t code;
+  };
+  const Case cases[] = {
+      {"no HTTP at all", "HELLO", NSURLErrorBadServerResponse},
+      {"a longer greeting", "SSH-2.0-OpenSSH_9.2\r\n", NSURLErrorBadServerResponse},
+      {"a body shorter than it said",
+       "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nContent-Type: text/plain\r\n\r\nshort",
+       NSURLErrorNetworkConnectionLost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    server.on("GET", "/odd", test::Response::raw(c.bytes));
+    const auto completed = load(URLSession::sharedSession(), request("/odd"));
+    EXPECT_EQ(completed->code(), c.code);
+    EXPECT_FALSE(completed->response.has_value());
+    EXPECT_EQ(server.requests().size(), 1u);
+  }
+}
+
+TEST_F(URLSessionTest, BodiesAreKeptUpToTheLimit) {
+  const size_t limit = NetworkThread::kMaximumBodyBytes;
+  // Raw answers, which the server does not compress (64 MiB would take it seconds).
+  server.on("GET", "/limit",
+            test::Response::raw("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) +
+                                "\r\n\r\n" + std::string(limit, 'x')));
+  const auto atLimit = load(URLSession::sharedSession(), request("/limit"));
+  EXPECT_EQ(atLimit->code(), 0);
+  EXPECT_EQ(atLimit->data.value_or("").size(), limit);
+
+  // Past it: said up front, or found while the chunks come.
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  char size[32];
+  std::snprintf(size, sizeof(size), "%zx\r\n", limit + 1);
+  chunked += size;
+  chunked += std::string(limit + 1, 'y');
+  chunked += "\r\n0\r\n\r\n";
+  const std::string cases[] = {
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit + 1) + "\r\n\r\n",
+      std::move(chunked),
+  };
+  for (const auto& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 60));
+    server.on("GET", "/past", test::Response::raw(bytes));
+    const auto past = load(URLSession::sharedSession(), request("/past"));
+    EXPECT_EQ(past->code(), NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(past->error->localizedDescription(), "resource exceeds maximum size");
+  }
 }
 
 TEST_F(URLSessionTest, CompletionRunsOnTheQueueTheCallerNames) {

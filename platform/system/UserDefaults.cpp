@@ -8,6 +8,7 @@
 
 #include "platform/base/Base64.h"
 #include "platform/base/Description.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/system/SystemLog.h"
@@ -182,12 +183,15 @@ void UserDefaults::load() {
       problem = loaded.error;
       break;
     case StorageBackend::Loaded::State::Present: {
-      Json parsed = Json::parse(loaded.bytes, nullptr, false);
+      bool tooDeep = false;
+      Json parsed = parseOutsideJson(loaded.bytes, &tooDeep);
       if (parsed.is_object()) {
         values_ = std::move(parsed);
         return;
       }
-      problem = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
+      problem = tooDeep                 ? "nested too deeply"
+                : parsed.is_discarded() ? "not valid JSON"
+                                        : "not a JSON object";
       break;
     }
   }

@@ -7,9 +7,11 @@
 #include <limits>
 #include <thread>
 
+#include "platform/base/JsonDepth.h"
 #include "platform/base/Singletons.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemLog.h"
+#include "testing/support/DeepJson.h"
 
 namespace orvane::platform {
 namespace {
@@ -266,6 +268,23 @@ TEST_F(UserDefaultsTest, ACorruptMemoryDocumentIsSetAside) {
   EXPECT_TRUE(UserDefaults::standardUserDefaults().dictionaryRepresentation().empty());
   EXPECT_EQ(memory_->setAsideNames(), std::vector<std::string>{"standard"});
   EXPECT_TRUE(log_.contains("standard"));
+}
+
+// Saving a suite writes every value once per level of nesting: a stored document deeper than
+// outside JSON may be is set aside like any unreadable one.
+TEST_F(UserDefaultsTest, AStoredSuiteNestedPastTheLimitIsSetAside) {
+  memory_->put("standard", "{\"a\":" + test::deepArrayText(kMaxJsonDepth - 1) + "}");
+  EXPECT_TRUE(UserDefaults::standardUserDefaults().objectForKey("a").has_value());
+  EXPECT_TRUE(memory_->setAsideNames().empty());
+
+  restart();
+  memory_->put("standard", "{\"a\":" + test::deepArrayText(100000) + ",\"b\":1}");
+  auto& defaults = UserDefaults::standardUserDefaults();
+  EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+  EXPECT_EQ(memory_->setAsideNames(), std::vector<std::string>{"standard"});
+  EXPECT_TRUE(log_.contains("nested too deeply"));
+  defaults.setBool(true, "ok");
+  EXPECT_EQ(memory_->document("standard"), "{\n  \"ok\": true\n}");
 }
 
 TEST_F(UserDefaultsTest, AFailedSaveIsLoggedAndRetriedBySynchronize) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/system/Geometry.h"
 
@@ -29,24 +31,37 @@ struct Color {
 };
 
 // The system font's weights the application uses (UIFontWeight).
-enum class FontWeight { Regular, Medium, Semibold, Bold };
+enum class FontWeight { Regular, Medium, Semibold, Bold, Heavy };
 
-// The system font at a size and weight (UIFont).
+// A font at a size (UIFont): the system font at a weight, or a named face ("Menlo"). Every face
+// measures alike (TextMeasure), so the name is recorded only.
 struct Font {
   double pointSize = 17;
   FontWeight weight = FontWeight::Regular;
+  std::optional<std::string> name;  // none: the system font
 
-  static Font systemFontOfSize(double size) { return {size, FontWeight::Regular}; }
+  static Font systemFontOfSize(double size) { return {size, FontWeight::Regular, std::nullopt}; }
   static Font systemFontOfSize(double size, FontWeight weight) {
-    return {size, weight};
+    return {size, weight, std::nullopt};
   }  // systemFontOfSize:weight:
-  static Font boldSystemFontOfSize(double size) { return {size, FontWeight::Bold}; }
+  static Font boldSystemFontOfSize(double size) { return {size, FontWeight::Bold, std::nullopt}; }
+  // fontWithName:size: — the model knows every face the application names.
+  static Font fontWithName(std::string name, double size) {
+    return {size, FontWeight::Regular, std::move(name)};
+  }
 
   bool operator==(const Font&) const = default;
 };
 
 // The numbers are the platform's (NSTextAlignment).
 enum class TextAlignment : int { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
+
+// A layer's border (layer.borderWidth, layer.borderColor); none by default.
+struct Border {
+  double width = 0;
+  Color color = Color::black();
+  bool operator==(const Border&) const = default;
+};
 
 // A layer's shadow; the defaults are the platform's (no shadow: opacity 0).
 struct Shadow {

@@ -18,6 +18,10 @@ inline constexpr uint64_t kTouchUpInside = 1 << 6;
 inline constexpr uint64_t kTouchUpOutside = 1 << 7;
 inline constexpr uint64_t kTouchCancel = 1 << 8;
 inline constexpr uint64_t kValueChanged = 1 << 12;
+inline constexpr uint64_t kEditingDidBegin = 1 << 16;
+inline constexpr uint64_t kEditingChanged = 1 << 17;
+inline constexpr uint64_t kEditingDidEnd = 1 << 18;
+inline constexpr uint64_t kEditingDidEndOnExit = 1 << 19;
 }  // namespace controlEvent
 
 // The platform's UIControlState bits.

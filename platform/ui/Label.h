@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 
 namespace orvane::platform::ui {
@@ -16,8 +17,8 @@ namespace orvane::platform::ui {
 // told. Main thread only.
 class Label : public View {
  public:
-  static constexpr double kCharacterWidth = 0.6;  // × the font size
-  static constexpr double kLineHeight = 1.2;      // × the font size
+  static constexpr double kCharacterWidth = TextMeasure::kCharacterWidth;
+  static constexpr double kLineHeight = TextMeasure::kLineHeight;
 
   Label();
   explicit Label(const Rect& frame);
@@ -37,6 +38,11 @@ class Label : public View {
   // The paragraph style's line spacing, in points.
   double lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(double spacing);
+  // Shrinking a text that does not fit, recorded (the rule measures at the font's own size).
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSizeToFitWidth_ = adjusts; }
+  double minimumScaleFactor() const { return minimumScaleFactor_; }
+  void setMinimumScaleFactor(double factor);
 
   // The lines the text takes within `width` (unlimited when not positive or not finite).
   std::vector<std::string> linesForWidth(double width) const;
@@ -50,6 +56,8 @@ class Label : public View {
   TextAlignment textAlignment_ = TextAlignment::Natural;
   int numberOfLines_ = 1;
   double lineSpacing_ = 0;
+  bool adjustsFontSizeToFitWidth_ = false;
+  double minimumScaleFactor_ = 0;
 };
 
 }  // namespace orvane::platform::ui

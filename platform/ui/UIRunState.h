@@ -44,6 +44,9 @@ struct UIRunState : SharedInstance<UIRunState> {
   std::function<void(const Event&)> sendEvent;
   std::map<uint64_t, TrackedTouch> touches;
 
+  // The view that takes the keyboard's input.
+  std::weak_ptr<View> firstResponder;
+
   // The layout pass.
   bool layoutScheduled = false;
   std::vector<std::weak_ptr<View>> needingLayout;

@@ -8,6 +8,7 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/UIRunState.h"
 #include "platform/ui/Window.h"
@@ -80,6 +81,46 @@ void View::setCenter(const Point& center) {
 void View::setAlpha(double alpha) {
   if (std::isnan(alpha)) return;
   alpha_ = std::clamp(alpha, 0.0, 1.0);
+}
+
+void View::insertSublayer(std::shared_ptr<GradientLayer> layer, size_t index) {
+  checkMainThread("insertSublayer");
+  if (!layer) return;
+  std::erase(sublayers_, layer);
+  sublayers_.insert(
+      sublayers_.begin() + static_cast<std::ptrdiff_t>(std::min(index, sublayers_.size())),
+      std::move(layer));
+}
+
+void View::addSublayer(std::shared_ptr<GradientLayer> layer) {
+  insertSublayer(std::move(layer), sublayers_.size());
+}
+
+bool View::becomeFirstResponder() {
+  checkMainThread("becomeFirstResponder");
+  if (!canBecomeFirstResponder()) return false;
+  if (isFirstResponder()) return true;
+  if (auto current = currentFirstResponder(); current && !current->resignFirstResponder()) {
+    return false;
+  }
+  detail::runState()->firstResponder = weak_from_this();
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  checkMainThread("resignFirstResponder");
+  if (isFirstResponder()) detail::runState()->firstResponder.reset();
+  return true;
+}
+
+bool View::isFirstResponder() const {
+  auto state = detail::existingRunState();
+  return state && state->firstResponder.lock().get() == this;
+}
+
+std::shared_ptr<View> View::currentFirstResponder() {
+  auto state = detail::existingRunState();
+  return state ? state->firstResponder.lock() : nullptr;
 }
 
 std::shared_ptr<View> View::viewWithTag(int64_t tag) {

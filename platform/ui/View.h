@@ -16,6 +16,7 @@
 namespace orvane::platform::ui {
 
 class GestureRecognizer;
+class GradientLayer;
 class Window;
 
 // A node of the headless view tree (UIView): a frame in its superview's coordinates, looks that
@@ -73,6 +74,13 @@ class View : public std::enable_shared_from_this<View> {
   void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
   const Shadow& shadow() const { return shadow_; }  // layer.shadow…
   void setShadow(const Shadow& shadow) { shadow_ = shadow; }
+  const Border& border() const { return border_; }  // layer.borderWidth, layer.borderColor
+  void setBorder(const Border& border) { border_ = border; }
+  // Gradients drawn behind the subviews (layer sublayers), back to front.
+  const std::vector<std::shared_ptr<GradientLayer>>& sublayers() const { return sublayers_; }
+  void insertSublayer(std::shared_ptr<GradientLayer> layer,
+                      size_t index);  // insertSublayer:atIndex:
+  void addSublayer(std::shared_ptr<GradientLayer> layer);
   const Transform& transform() const { return transform_; }
   void setTransform(const Transform& transform) { transform_ = transform; }
   unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -146,6 +154,15 @@ class View : public std::enable_shared_from_this<View> {
   void pin(const LayoutPins& pins);
   const std::optional<LayoutPins>& pins() const { return pins_; }
 
+  // The first responder: the one view that takes the keyboard's input (a text field while it
+  // edits). Only views that can become it do; becoming it makes the former one resign first.
+  virtual bool canBecomeFirstResponder() const { return false; }
+  virtual bool becomeFirstResponder();
+  virtual bool resignFirstResponder();
+  bool isFirstResponder() const;
+  // The application's current first responder, if any.
+  static std::shared_ptr<View> currentFirstResponder();
+
   // Touches and gestures.
   // In this view's own coordinates.
   virtual bool pointInside(const Point& point) const;
@@ -188,6 +205,8 @@ class View : public std::enable_shared_from_this<View> {
   double cornerRadius_ = 0;
   bool clipsToBounds_ = false;
   Shadow shadow_;
+  Border border_;
+  std::vector<std::shared_ptr<GradientLayer>> sublayers_;
   Transform transform_;
   unsigned autoresizingMask_ = 0;
   bool translatesMask_ = true;

@@ -81,7 +81,19 @@ std::shared_ptr<SheetPresentationController> ViewController::sheetPresentationCo
   return sheet_;
 }
 
+std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentationController() {
+  if (modalPresentationStyle_ != ModalPresentationStyle::Popover) return nullptr;
+  if (!popover_) popover_ = std::make_shared<PopoverPresentationController>();
+  return popover_;
+}
+
+bool ViewController::isPopoverOnPad() const {
+  return modalPresentationStyle_ == ModalPresentationStyle::Popover &&
+         Device::currentDevice().userInterfaceIdiom() == UserInterfaceIdiom::Pad;
+}
+
 Rect ViewController::presentedFrame(const Window& window) {
+  if (isPopoverOnPad()) return popoverPresentationController()->frameInWindow(window.bounds());
   if (!isSheet()) return window.bounds();
   return sheetPresentationController()->frameInContainer(window.bounds(),
                                                          window.safeAreaInsets().top);
@@ -129,6 +141,14 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> viewC
       viewController->isOnScreen()) {
     logUIWarning("Application tried to present modally a view controller " + name +
                  " that is already presented or shown");
+    return;
+  }
+
+  if (viewController->isPopoverOnPad() &&
+      !viewController->popoverPresentationController()->sourceView()) {
+    logUIWarning("UIPopoverPresentationController (" + name +
+                 ") should have a non-nil sourceView or barButtonItem set before the "
+                 "presentation occurs.");
     return;
   }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/View.h"
 
@@ -58,7 +59,10 @@ inline constexpr unsigned kRectEdgeAll = 15;
 //   completions run on the main queue, after kTransitionDuration when animated, else on the next
 //   turn.
 // - A presented view fills the window, except a sheet (page and form sheets, and the automatic
-//   style, which is a page sheet): its frame comes from its sheet presentation controller.
+//   style, which is a page sheet): its frame comes from its sheet presentation controller; and a
+//   popover on a pad, which lies by its source view (see PopoverPresentationController). A popover
+//   on a pad without a source view is refused (the platform raises an exception); on a phone it
+//   fills the window.
 class ViewController : public std::enable_shared_from_this<ViewController> {
  public:
   using Completion = std::function<void()>;
@@ -94,6 +98,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setModalPresentationStyle(ModalPresentationStyle style) { modalPresentationStyle_ = style; }
   // Made on first use while the style is a sheet; none for other styles.
   std::shared_ptr<SheetPresentationController> sheetPresentationController();
+  // Made on first use while the style is the popover; none for other styles.
+  std::shared_ptr<PopoverPresentationController> popoverPresentationController();
 
   // What the controller asks of the interface; the defaults are the platform's (every
   // orientation but upside down on a phone, all on a pad).
@@ -139,6 +145,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> rootAncestor();
   bool isOnScreen() const;
   bool isSheet() const;
+  bool isPopoverOnPad() const;
   Rect presentedFrame(const Window& window);
   void finishDismissal(const std::shared_ptr<ViewController>& presented);
 
@@ -151,6 +158,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   uint64_t transitionNumber_ = 0;
   ModalPresentationStyle modalPresentationStyle_ = ModalPresentationStyle::Automatic;
   std::shared_ptr<SheetPresentationController> sheet_;
+  std::shared_ptr<PopoverPresentationController> popover_;
   bool adjustsScrollViewInsets_ = true;
   bool includesOpaqueBars_ = false;
   unsigned edgesForExtendedLayout_ = kRectEdgeAll;

@@ -18,19 +18,10 @@ namespace {
 
 using Windows = std::vector<std::shared_ptr<Window>>;
 
-// An application whose scenes have no delegate of their own.
-struct SceneApp : ApplicationDelegate {
-  std::optional<SceneConfiguration> configurationForConnectingSceneSession(
-      Application&, const SceneSession& session, const SceneConnectionOptions&) override {
-    return SceneConfiguration{"Default Configuration", session.role, ""};
-  }
-};
-
 class WindowSceneTest : public test::UITest {
  protected:
   void SetUp() override {
-    ApplicationDelegateClass::registerClass<SceneApp>(ClassRegistry::shared(), "SceneApp");
-    ASSERT_TRUE(ApplicationSandbox::coldStart("SceneApp"));
+    ASSERT_TRUE(test::coldStartWithScenes());
     first = ApplicationWindows::connectedScenes().front();
     second = ApplicationSandbox::connectScene();
     ASSERT_TRUE(second);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Fakes of the classes the foundation reaches by name, for test::FakeSlice: the account area's
-// re-login dialog and the analytics area's ThinkingData gateway. Safe from any thread.
+// re-login dialog and tracking-permission manager, and the analytics area's ThinkingData gateway.
+// Safe from any thread.
 
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/base/Json.h"
 #include "platform/dispatch/ThreadContext.h"
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
+#include "sdk/foundation/byname/OVATTManagerByName.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
 
 namespace orvane::test {
@@ -58,6 +60,35 @@ class RecordingLoginDialog : public KVLoginDialogManagerByName {
   bool onMainThread_ = false;
   bool hadCompletion_ = false;
   std::vector<Completion> completions_;
+};
+
+// The tracking-permission manager: whether its prompt exists and is still unanswered, as the
+// test says.
+class FakeATTManager : public OVATTManagerByName {
+ public:
+  using Slice = OVATTManagerByName;
+  static constexpr const char* kClassName = "OVATTManager";
+
+  FakeATTManager(bool available, bool notDetermined)
+      : available_(available), notDetermined_(notDetermined) {}
+
+  bool isATTAvailable() const override {
+    std::lock_guard lock(mutex_);
+    return available_;
+  }
+  bool isATTNotDetermined() const override {
+    std::lock_guard lock(mutex_);
+    return notDetermined_;
+  }
+  void answer() {
+    std::lock_guard lock(mutex_);
+    notDetermined_ = false;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  bool available_;
+  bool notDetermined_;
 };
 
 // The ThinkingData gateway: records the events it is given and answers the distinct id it was

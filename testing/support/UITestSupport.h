@@ -1,9 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/base/ClassRegistry.h"
+#include "platform/system/ApplicationDelegate.h"
+#include "platform/ui/ApplicationSandbox.h"
 #include "platform/ui/ApplicationWindows.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -28,6 +32,20 @@ class NamedController : public ViewController {
 
 inline std::shared_ptr<NamedController> named(std::string name) {
   return std::make_shared<NamedController>(std::move(name));
+}
+
+// An application whose scenes have no delegate of their own.
+struct SceneApp : ApplicationDelegate {
+  std::optional<SceneConfiguration> configurationForConnectingSceneSession(
+      Application&, const SceneSession& session, const SceneConnectionOptions&) override {
+    return SceneConfiguration{"Default Configuration", session.role, ""};
+  }
+};
+
+// Launches SceneApp: its first scene connects, in the foreground and active.
+inline bool coldStartWithScenes() {
+  ApplicationDelegateClass::registerClass<SceneApp>(ClassRegistry::shared(), "SceneApp");
+  return ApplicationSandbox::coldStart("SceneApp");
 }
 
 class UITest : public orvane::test::OrvaneTest {

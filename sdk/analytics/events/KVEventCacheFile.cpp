@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "platform/base/JsonDepth.h"
 #include "platform/system/Files.h"
 
 namespace orvane {
@@ -16,34 +18,63 @@ namespace {
 constexpr const char* kOpen = "[\n";
 constexpr const char* kClose = "\n]";
 
-std::string trim(const std::string& text) {
+std::string_view trim(std::string_view text) {
   const size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
+  if (begin == std::string_view::npos) return {};
   const size_t end = text.find_last_not_of(" \t\r\n");
   return text.substr(begin, end - begin + 1);
 }
 
+// One element's line, without the "," that separates it from the next: an object, or none. The
+// array around it is the file's first level, so the element may take one level less.
+std::optional<Json> elementOfLine(std::string_view line) {
+  if (line.empty() || line.front() != '{' || line.back() != '}') return std::nullopt;
+  if (jsonTextNestsDeeperThan(line, kMaxJsonDepth - 1)) return std::nullopt;
+  Json value = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
+}
+
+// The elements of a file in the layout append() relies on: "[\n", one element per line with ","
+// after every one but the last, "\n]". None for any other file, valid JSON or not.
+std::optional<std::vector<Json>> readLayout(std::string_view text) {
+  if (text.size() < 4 || !text.starts_with(kOpen) || !text.ends_with(kClose)) return std::nullopt;
+  std::string_view body = text.substr(2, text.size() - 4);
+  std::vector<Json> elements;
+  for (;;) {
+    const size_t end = body.find('\n');
+    const bool last = end == std::string_view::npos;
+    std::string_view line = last ? body : body.substr(0, end);
+    if (!last) {
+      if (!line.ends_with(',')) return std::nullopt;
+      line.remove_suffix(1);
+    }
+    auto element = elementOfLine(line);
+    if (!element) return std::nullopt;
+    elements.push_back(std::move(*element));
+    if (last) return elements;
+    body.remove_prefix(end + 1);
+  }
+}
+
 // Every complete element of a torn file, line by line.
-std::vector<Json> recoverLines(const std::string& text, size_t& dropped) {
+std::vector<Json> recoverLines(std::string_view text, size_t& dropped) {
   std::vector<Json> elements;
   size_t begin = 0;
   bool first = true;
   while (begin < text.size()) {
     size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string candidate = trim(text.substr(begin, end - begin));
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view candidate = trim(text.substr(begin, end - begin));
     begin = end + 1;
-    if (first && !candidate.empty() && candidate.front() == '[') candidate.erase(0, 1);
+    if (first && !candidate.empty() && candidate.front() == '[') candidate.remove_prefix(1);
     first = false;
     candidate = trim(candidate);
     if (candidate.empty() || candidate == "]") continue;
     // An element is an object: whatever follows its closing brace (",", "]") is layout.
     const size_t close = candidate.rfind('}');
     std::optional<Json> parsed;
-    if (candidate.front() == '{' && close != std::string::npos) {
-      Json value = Json::parse(candidate.substr(0, close + 1), nullptr, false);
-      if (!value.is_discarded() && value.is_object()) parsed = std::move(value);
-    }
+    if (close != std::string_view::npos) parsed = elementOfLine(candidate.substr(0, close + 1));
     if (parsed) {
       elements.push_back(std::move(*parsed));
     } else {
@@ -69,26 +100,40 @@ std::string KVEventCacheFile::line(const Json& element) {
 KVEventCacheFile::LoadResult KVEventCacheFile::load() {
   LoadResult result;
   forget();
+  if (!path_.empty()) platform::Files::removeStaleTemporaries(path_);
   if (path_.empty() || !exists()) {
     known_ = true;
     count_ = 0;
     size_ = 0;
     return result;
   }
-  const std::optional<std::string> bytes = platform::Files::readFile(path_);
+  std::optional<std::string> bytes = platform::Files::readFile(path_);
   if (!bytes) {
     result.status = LoadStatus::Unreadable;
     result.reason = "cannot read " + path_.string();
     return result;
   }
-  const std::string text = trim(*bytes);
-  Json whole = Json::parse(text, nullptr, false);
+  // The common case: the file as this class writes it. Nothing needs writing.
+  if (auto elements = readLayout(*bytes)) {
+    result.status = LoadStatus::Intact;
+    result.elements = std::move(*elements);
+    known_ = true;
+    count_ = result.elements.size();
+    size_ = bytes->size();
+    return result;
+  }
+  const std::string_view text = trim(*bytes);
   std::string ignored;
-  if (!whole.is_discarded()) {
+  if (jsonTextNestsDeeperThan(text)) {
+    result.status = LoadStatus::Corrupt;
+    result.reason = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  } else if (Json whole = Json::parse(text.begin(), text.end(), nullptr, false);
+             !whole.is_discarded()) {
     if (whole.is_array()) {
+      // Whole but laid out otherwise: written again, so appends may follow.
       result.status = LoadStatus::Intact;
+      result.rewritten = true;
       for (Json& element : whole) result.elements.push_back(std::move(element));
-      // Written by this layout or not, the next append needs it.
       replace(result.elements, ignored);
       return result;
     }
@@ -96,6 +141,7 @@ KVEventCacheFile::LoadResult KVEventCacheFile::load() {
     result.reason = "top level is not an array";
   } else if (!text.empty() && text.front() == '[') {
     result.status = LoadStatus::Recovered;
+    result.rewritten = true;
     result.elements = recoverLines(text, result.droppedLines);
     replace(result.elements, ignored);
     return result;
@@ -103,6 +149,7 @@ KVEventCacheFile::LoadResult KVEventCacheFile::load() {
     result.status = LoadStatus::Corrupt;
     result.reason = text.empty() ? "empty file" : "not a JSON array";
   }
+  bytes.reset();
   result.movedTo = platform::Files::moveAside(path_);
   known_ = true;
   count_ = 0;

@@ -23,11 +23,14 @@ namespace orvane {
 // element alone, never on the length of the queue. Every other change (removing acknowledged
 // events, changing queued ones) replaces the file atomically (temporary file, then rename).
 //
-// A kill in the middle of an append leaves the old elements followed by a prefix of the new
-// bytes. Such a file is no longer valid JSON; load() then reads it line by line and keeps every
+// load() reads a file in this layout line by line and writes nothing: starting with a long queue
+// costs one read of the file. A kill in the middle of an append leaves the old elements followed
+// by a prefix of the new bytes. Such a file is no longer valid JSON; load() then keeps every
 // complete element (compact JSON never holds a raw line break, and no proper prefix of an object
-// is itself an object), drops the torn tail and writes the recovered array back. A kill during a
-// replacement leaves the old or the new file. A file that is not an array at all is moved aside.
+// is itself an object), drops the torn tail and writes the recovered array back; a whole array in
+// another layout is written back too. A kill during a replacement leaves the old or the new file,
+// and perhaps a temporary one, which the next load() removes. A file that is not an array, or that
+// nests deeper than outside JSON may (kMaxJsonDepth), is moved aside.
 //
 // Not thread-safe: the pipeline uses it on its state queue only.
 class KVEventCacheFile {
@@ -39,6 +42,7 @@ class KVEventCacheFile {
     size_t droppedLines = 0;                       // Recovered: lines that held no complete element
     std::string reason;                            // Corrupt / Unreadable: why
     std::optional<std::filesystem::path> movedTo;  // Corrupt: where the file now lies
+    bool rewritten = false;                        // the file was written back in this layout
   };
 
   explicit KVEventCacheFile(std::filesystem::path path);

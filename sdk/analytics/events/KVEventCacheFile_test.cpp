@@ -1,13 +1,17 @@
 #include "sdk/analytics/events/KVEventCacheFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/JsonDepth.h"
 #include "platform/system/Files.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/DeepJson.h"
 
 namespace orvane {
 namespace {
@@ -62,6 +66,135 @@ TEST_F(KVEventCacheFileTest, AKillAtAnyByteOfAnAppendLosesNothingAlreadyQueued) 
     expected.push_back(event(9));
     EXPECT_EQ(Json::parse(*platform::Files::readFile(path())), Json(expected));
   }
+}
+
+// What identifies the file on disk: a replacement makes a new one.
+struct FileIdentity {
+  ino_t inode = 0;
+  int64_t modifiedNanos = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return {info.st_ino,
+          static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+TEST_F(KVEventCacheFileTest, AnIntactFileIsReadWithoutWritingIt) {
+  std::vector<Json> events;
+  for (int i = 1; i <= 50; ++i) events.push_back(event(i));
+  {
+    KVEventCacheFile file(path());
+    std::string error;
+    ASSERT_TRUE(file.replace(events, error)) << error;
+  }
+  const FileIdentity before = identityOf(path());
+  const std::string bytes = *platform::Files::readFile(path());
+
+  KVEventCacheFile file(path());
+  const auto result = file.load();
+  EXPECT_EQ(result.status, KVEventCacheFile::LoadStatus::Intact);
+  EXPECT_FALSE(result.rewritten);
+  EXPECT_EQ(result.elements, events);
+  EXPECT_EQ(identityOf(path()), before);
+  EXPECT_EQ(platform::Files::readFile(path()), bytes);
+  // The load knows the file well enough for the next append.
+  std::string error;
+  ASSERT_TRUE(file.append(event(51), events.size(), error)) << error;
+  EXPECT_EQ(identityOf(path()).inode, before.inode) << "appended in place";
+  events.push_back(event(51));
+  EXPECT_EQ(Json::parse(*platform::Files::readFile(path())), Json(events));
+}
+
+TEST_F(KVEventCacheFileTest, AWholeArrayInAnotherLayoutIsWrittenBackOnce) {
+  const std::vector<Json> events = {event(1), event(2)};
+  const std::string layouts[] = {
+      Json(events).dump(),                                            // compact, one line
+      Json(events).dump(2),                                           // pretty
+      "[\n" + events[0].dump() + ",\n" + events[1].dump() + "\n]\n",  // a line feed after
+      "[\n" + events[0].dump() + "\n,\n" + events[1].dump() + "\n]",  // the comma alone
+  };
+  for (const std::string& text : layouts) {
+    SCOPED_TRACE(text);
+    std::filesystem::create_directories(path().parent_path());
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << text;
+    KVEventCacheFile file(path());
+    const auto result = file.load();
+    EXPECT_EQ(result.status, KVEventCacheFile::LoadStatus::Intact);
+    EXPECT_TRUE(result.rewritten);
+    EXPECT_EQ(result.elements, events);
+    std::string error;
+    ASSERT_TRUE(file.append(event(3), 2, error)) << error;
+    EXPECT_EQ(Json::parse(*platform::Files::readFile(path())),
+              Json::array({event(1), event(2), event(3)}));
+    // Now in the layout: the next load writes nothing.
+    const FileIdentity written = identityOf(path());
+    EXPECT_FALSE(KVEventCacheFile(path()).load().rewritten);
+    EXPECT_EQ(identityOf(path()), written);
+  }
+}
+
+// The file is one JSON text: the array is its first level, so an element may nest one level less
+// than outside JSON may. Deeper, the file is moved aside like any unreadable one.
+TEST_F(KVEventCacheFileTest, AFileNestedPastTheLimitIsMovedAside) {
+  const auto deepEvent = [](size_t levels) {
+    return "{\"eventName\":\"deep\",\"d\":" + test::deepArrayText(levels) + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool readable;
+  };
+  const std::string fits = deepEvent(kMaxJsonDepth - 2);  // array, object, arrays: 512
+  const std::string past = deepEvent(kMaxJsonDepth - 1);
+  const std::string huge = deepEvent(100000);  // 200 KB
+  const std::string good = KVEventCacheFile::line(event(1));
+  const Case cases[] = {
+      {"at the limit", "[\n" + good + ",\n" + fits + "\n]", true},
+      {"one level past it", "[\n" + good + ",\n" + past + "\n]", false},
+      {"far past it", "[\n" + good + ",\n" + huge + "\n]", false},
+      {"far past it, one line", "[" + good + "," + huge + "]", false},
+      {"far past it, torn", "[\n" + good + ",\n" + huge.substr(0, huge.size() / 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(path().parent_path());
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << c.text;
+    KVEventCacheFile file(path());
+    const auto result = file.load();
+    if (c.readable) {
+      EXPECT_EQ(result.status, KVEventCacheFile::LoadStatus::Intact);
+      EXPECT_EQ(result.elements.size(), 2u);
+      continue;
+    }
+    EXPECT_EQ(result.status, KVEventCacheFile::LoadStatus::Corrupt);
+    EXPECT_EQ(result.reason, "nested deeper than 512 levels");
+    EXPECT_TRUE(result.elements.empty());
+    ASSERT_TRUE(result.movedTo.has_value());
+    EXPECT_EQ(platform::Files::readFile(*result.movedTo), c.text) << "kept for inspection";
+    EXPECT_FALSE(file.exists());
+    // The file starts afresh.
+    std::string error;
+    ASSERT_TRUE(file.append(event(2), 0, error)) << error;
+    EXPECT_EQ(Json::parse(*platform::Files::readFile(path())), Json::array({event(2)}));
+    std::filesystem::remove(*result.movedTo);
+  }
+}
+
+TEST_F(KVEventCacheFileTest, LoadingRemovesWhatAnInterruptedReplacementLeft) {
+  {
+    KVEventCacheFile file(path());
+    std::string error;
+    ASSERT_TRUE(file.replace({event(1)}, error)) << error;
+  }
+  const auto left = path().parent_path() / ("." + path().filename().string() + ".tmp-" +
+                                            std::to_string(::getpid()) + "-77");
+  std::ofstream(left) << std::string(4096, 'x');
+  KVEventCacheFile file(path());
+  EXPECT_EQ(file.load().elements, std::vector<Json>{event(1)});
+  EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 TEST_F(KVEventCacheFileTest, WhatIsNotAnArrayIsMovedAside) {

@@ -88,7 +88,7 @@ std::optional<KVEventPayload> KVEventPayload::payloadWithName(const std::string&
   return payload;
 }
 
-std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(const Json& dictionary) {
+std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(Json dictionary) {
   if (!dictionary.is_object()) return std::nullopt;
   KVEventPayload payload;
   if (auto name = nonEmptyString(dictionary, "eventName", "event_name")) {
@@ -106,9 +106,12 @@ std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(const Json& 
   payload.levelTime = integerMember(dictionary, "levelTime", "level_time");
   payload.levelProgress = integerMember(dictionary, "levelProgress", "level_progress");
   payload.adUnitId = nonEmptyString(dictionary, "adUnitId", "ad_unit_id");
+  // The keys are those of one object, so each is new in `raw`: appended without a search.
   Json raw = Json::object();
-  for (const auto& [key, value] : dictionary.items()) {
-    if (!isReservedKey(key)) raw[key] = value;
+  auto& members = raw.get_ref<Json::object_t&>();
+  members.reserve(dictionary.size());
+  for (auto& [key, value] : dictionary.get_ref<Json::object_t&>()) {
+    if (!isReservedKey(key)) members.emplace_back(key, std::move(value));
   }
   if (!raw.empty()) payload.rawAttributes = std::move(raw);
   return payload;

@@ -26,8 +26,9 @@ struct KVEventPayload {
   static std::optional<KVEventPayload> payloadWithName(
       const std::string& name, int64_t eventTime,
       const Json& attributes);  // payloadWithName:eventTime:attributes:
-  // The cache element read back; none unless a dictionary with a non-empty name.
-  static std::optional<KVEventPayload> payloadFromDictionary(const Json& dictionary);
+  // The cache element read back; none unless a dictionary with a non-empty name. The attributes
+  // are moved out of `dictionary`, so that a long queue read at start is not copied.
+  static std::optional<KVEventPayload> payloadFromDictionary(Json dictionary);
 
   // "eventName", "eventUuid", "eventTime", the typed fields, then the attributes under their wire
   // keys; typed fields and earlier attributes win over later ones for one wire key.

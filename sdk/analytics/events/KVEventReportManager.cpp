@@ -508,12 +508,15 @@ void KVEventReportManager::loadCachedEventsFromDiskLocked() {
                         result.elements.size(), result.droppedLines);
   }
   std::vector<KVEventPayload> restored;
-  for (const Json& element : result.elements) {
-    if (auto payload = KVEventPayload::payloadFromDictionary(element)) {
+  restored.reserve(result.elements.size());
+  for (Json& element : result.elements) {
+    // Moved: a long queue is held once, not twice.
+    if (auto payload = KVEventPayload::payloadFromDictionary(std::move(element))) {
       restored.push_back(std::move(*payload));
     }
   }
   // Elements that are not events stay out of the queue; the next write drops them from the file.
+  // An intact file is otherwise left as it is: the next event is appended to it.
   cacheDirty_ = cacheDirty_ || restored.size() != result.elements.size() ||
                 result.status == Status::Unreadable;
   if (restored.empty()) {

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "platform/base/Description.h"
+#include "platform/base/UUID.h"
+#include "platform/system/Device.h"
+#include "platform/system/DeviceProfile.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
+#include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
@@ -33,6 +37,17 @@ class KVEventProducersTest : public test::EventPipelineTest {
 };
 
 TEST_F(KVEventProducersTest, EveryEventCarriesTheCommonProperties) {
+  constexpr const char* kVendorId = "1B4E28BA-2FA1-11D2-883F-0016D3CCA427";
+  constexpr const char* kLoginUUID = "6FA459EA-EE8A-3CA4-894E-DB77E160355E";
+  platform::DeviceProfile profile = platform::DeviceProfile::phone();
+  profile.vendorIdentifier = platform::UUID::fromString(kVendorId);
+  profile.modelIdentifier = "iPhone15,2";
+  profile.systemVersion = "16.4";
+  profile.screenWidth = 393;
+  profile.screenHeight = 852;
+  profile.screenScale = 3;
+  platform::Device::Sandbox::setProfile(profile);
+  ASSERT_TRUE(KVKeychainUUIDManager::saveLoginUUIDToKeychain(kLoginUUID));
   for (bool withThinking : {false, true}) {
     SCOPED_TRACE(withThinking);
     restart();
@@ -65,8 +80,16 @@ TEST_F(KVEventProducersTest, EveryEventCarriesTheCommonProperties) {
                            {"campaign", ""},
                            {"adgroup", ""},
                            {"creative", ""},
+                           {"gaid", kVendorId},  // no tracking permission: the vendor id
+                           {"ios_uuid", kLoginUUID},
+                           {"idfv", kVendorId},
+                           {"device_id", kVendorId},
                            {"os", "iOS"},
+                           {"os_version", "16.4"},
                            {"manufacturer", "Apple"},
+                           {"device_model", "iPhone15,2"},
+                           {"screen_width", 1179},  // pixels
+                           {"screen_height", 2556},
                            {"language", "en"},
                            {"timezone", "UTC+8"},
                            {"country", "中国"},
@@ -78,10 +101,6 @@ TEST_F(KVEventProducersTest, EveryEventCarriesTheCommonProperties) {
     for (const auto& [key, value] : expected.items()) {
       ASSERT_TRUE(event.contains(key)) << key;
       EXPECT_TRUE(sameJson(event[key], value)) << key << " = " << event[key].dump();
-    }
-    for (const char* key : {"ios_uuid", "device_id", "idfv", "os_version", "device_model",
-                            "screen_width", "screen_height", "gaid"}) {
-      EXPECT_TRUE(event.contains(key)) << key;
     }
 
     makeReady();
@@ -95,9 +114,30 @@ TEST_F(KVEventProducersTest, EveryEventCarriesTheCommonProperties) {
     EXPECT_EQ(body["language"], "en-US");
     EXPECT_EQ(body["manufacturer"], "Apple");
     EXPECT_FALSE(body.contains("campaign"));
-    EXPECT_EQ(body["deviceId"], body.value("idfv", body.value("iosUuid", "")));
+    EXPECT_EQ(body["deviceId"], kVendorId);
+    EXPECT_EQ(body["iosUuid"], kLoginUUID);
+    EXPECT_EQ(body["idfv"], kVendorId);
     server.clearRequests();
   }
+}
+
+TEST_F(KVEventProducersTest, WithoutAVendorIdTheDeviceIdIsTheLoginUUID) {
+  constexpr const char* kLoginUUID = "6FA459EA-EE8A-3CA4-894E-DB77E160355E";
+  platform::Device::Sandbox::update(
+      [](platform::DeviceProfile& profile) { profile.vendorIdentifierAvailable = false; });
+  ASSERT_TRUE(KVKeychainUUIDManager::saveLoginUUIDToKeychain(kLoginUUID));
+  restart();
+  manager().trackEventWithName("custom", Json::object());
+  settle();
+  const Json event = only("custom");
+  EXPECT_FALSE(event.contains("idfv"));
+  EXPECT_EQ(event.value("device_id", ""), kLoginUUID);
+  EXPECT_EQ(event.value("ios_uuid", ""), kLoginUUID);
+
+  makeReady();
+  manager().flushPendingEvents();
+  ASSERT_TRUE(waitForAdds(1));
+  EXPECT_EQ(addBodies().back()["deviceId"], kLoginUUID);
 }
 
 TEST_F(KVEventProducersTest, CallerPropertiesWinAndFollowTheirChanges) {

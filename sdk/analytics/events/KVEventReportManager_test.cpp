@@ -1,6 +1,8 @@
 #include "sdk/analytics/events/KVEventReportManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "platform/base/Description.h"
 #include "platform/base/format.h"
 #include "platform/system/Keychain.h"
+#include "testing/support/DeepJson.h"
 #include "testing/support/EventsTestSupport.h"
 
 namespace orvane {
@@ -270,6 +273,117 @@ TEST_F(KVEventReportManagerTest, AnOutcomeOfAnotherBatchLeavesTheBatchInFlightAl
   const auto state = manager().snapshot();
   EXPECT_TRUE(state.inflight.empty() && state.pending.empty());
   EXPECT_TRUE(env.log().contains("忽略非当前批次的上报结果"));
+}
+
+TEST_F(KVEventReportManagerTest, ResetLeavesThePipelineNotReadyWithNothingQueued) {
+  makeReady({{"immediateEventNames", {"level_win"}}, {"periodSeconds", 10}, {"batchSize", 40}});
+  manager().handleAppDidBecomeActive();
+  server.on("POST", kAddPath, test::Response::json({{"code", 200}}).held());
+  track({"a", "level_win"});
+  ASSERT_TRUE(waitForAdds(1));
+  track({"b"});
+  auto state = manager().snapshot();
+  ASSERT_TRUE(state.isFlushing && state.eventInitReady && state.flushTimerActive &&
+              state.heartbeatActive);
+  ASSERT_EQ(namesOf(state.pending), (Names{"b"}));
+  ASSERT_FALSE(state.inflight.empty());
+
+  manager().reset();
+  settle();
+  state = manager().snapshot();
+  EXPECT_FALSE(state.eventInitReady);
+  EXPECT_FALSE(state.isFlushing);
+  EXPECT_FALSE(state.flushTimerActive);
+  EXPECT_FALSE(state.heartbeatActive);
+  EXPECT_TRUE(state.pending.empty());
+  EXPECT_TRUE(state.inflight.empty());
+  EXPECT_FALSE(manager().traceId().has_value());
+  EXPECT_FALSE(manager().lastUpdateDate().has_value());
+  EXPECT_EQ(manager().preferredBatchSize(), 15);
+  EXPECT_EQ(manager().preferredPeriodSeconds(), 30);
+  EXPECT_FALSE(std::filesystem::exists(cachePath()));
+  EXPECT_TRUE(env.log().contains("[EventReport] 配置已重置"));
+
+  // Not ready: an immediate event waits for the next init answer, whatever the time.
+  server.on("POST", kAddPath, test::Response::json({{"code", 200}}));
+  server.releaseAll();
+  track({"level_win"});
+  advanceSeconds(120);
+  EXPECT_EQ(server.requestsTo(kAddPath).size(), 1u);
+  EXPECT_EQ(namesOf(manager().snapshot().pending), (Names{"level_win"}));
+  makeReady();
+  ASSERT_TRUE(waitForAdds(2));
+  settle();
+  EXPECT_EQ(sentBatches().at(1), (Names{"level_win"}));
+}
+
+TEST_F(KVEventReportManagerTest, AnIntactCacheIsTakenBackWithoutWritingTheFile) {
+  track({"r1", "r2", "r3"});
+  struct stat before {};
+  ASSERT_EQ(::stat(cachePath().c_str(), &before), 0);
+  const auto bytes = platform::Files::readFile(cachePath());
+  restart();
+  settle();
+  EXPECT_EQ(namesOf(manager().snapshot().pending), (Names{"r1", "r2", "r3"}));
+  struct stat after {};
+  ASSERT_EQ(::stat(cachePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(platform::Files::readFile(cachePath()), bytes);
+  // The next event goes on the end of the same file.
+  track({"r4"});
+  EXPECT_EQ(cachedNames(), (Names{"r1", "r2", "r3", "r4"}));
+  ASSERT_EQ(::stat(cachePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(KVEventReportManagerTest, ACacheNestedPastTheLimitIsMovedAsideAndThePipelineStarts) {
+  track({"x"});
+  const std::string deep =
+      "{\"eventName\":\"deep\",\"w\":" + test::deepArrayText(100000) + "}";  // 200 KB
+  const std::string content =
+      "[\n" + KVEventCacheFile::line(manager().snapshot().pending[0].toDictionary()) + ",\n" +
+      deep + "\n]";
+  std::ofstream(cachePath(), std::ios::binary | std::ios::trunc) << content;
+  restart();
+  settle();
+  EXPECT_TRUE(manager().snapshot().pending.empty());
+  EXPECT_TRUE(env.log().contains("[EventReport] 读取事件缓存失败: nested deeper than 512 levels"));
+  std::vector<std::filesystem::path> asides;
+  for (const auto& entry : std::filesystem::directory_iterator(cachePath().parent_path())) {
+    if (entry.path().filename().string().starts_with("events_cache.json.corrupt-")) {
+      asides.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(asides.size(), 1u);
+  EXPECT_EQ(platform::Files::readFile(asides[0]), content);
+  // The pipeline works on, and its next start is a normal one.
+  track({"y"});
+  EXPECT_EQ(cachedNames(), (Names{"y"}));
+  restart();
+  EXPECT_EQ(namesOf(manager().snapshot().pending), (Names{"y"}));
+  makeReady();
+  manager().flushPendingEvents();
+  ASSERT_TRUE(waitForAdds(1));
+  settle();
+  EXPECT_EQ(sentBatches().at(0), (Names{"y"}));
+}
+
+TEST_F(KVEventReportManagerTest, WhatAnInterruptedWriteLeftBesideTheCacheGoesAtStart) {
+  track({"x", "y"});
+  manager().setCommonProperties(Json{{"w_c", 1}});  // a replacement of the whole file
+  const auto directory = cachePath().parent_path();
+  const auto left = directory / (".events_cache.json.tmp-" + std::to_string(::getpid()) + "-3");
+  std::ofstream(left) << std::string(1 << 20, 'x');  // torn by a kill
+  restart();
+  EXPECT_EQ(namesOf(manager().snapshot().pending), (Names{"x", "y"}));  // the pipeline starts
+  EXPECT_FALSE(std::filesystem::exists(left));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"events_cache.json"});
 }
 
 TEST_F(KVEventReportManagerTest, CacheIsRestoredWithTheSameIdsAfterARestartAndRemovedWhenAcked) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Description.h"
+#include "platform/base/JsonDepth.h"
 #include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
@@ -154,8 +155,12 @@ std::optional<int64_t> integerField(const Json& dictionary, std::string_view key
   return integerValue(*value);
 }
 
+// A copy of the member as received. A member nested so deeply that the record (one level above
+// it) would pass the limit for outside JSON is left none: copying, storing and writing it would
+// each recurse once per level.
 std::optional<Json> receivedField(const Json* value) {
   if (!value || value->is_null()) return std::nullopt;
+  if (jsonNestsDeeperThan(*value, kMaxJsonDepth - 1)) return std::nullopt;
   return *value;
 }
 
@@ -244,6 +249,10 @@ double KVSDKStartupConfig::doubleFromString(std::string_view text) {
   size_t length = numberLength(text);
   return length == 0 ? 0 : parseNumber(text.substr(0, length));
 }
+
+int64_t KVSDKStartupConfig::integerFromValue(const Json& value) { return integerValue(value); }
+
+double KVSDKStartupConfig::doubleFromValue(const Json& value) { return doubleValue(value); }
 
 std::optional<double> KVSDKStartupConfig::wholeNumberFromString(std::string_view text) {
   size_t length = numberLength(text);

@@ -56,6 +56,11 @@ struct KVSDKStartupConfig {
   static int64_t integerFromString(std::string_view text);
   // The leading decimal number of a text (0 without one).
   static double doubleFromString(std::string_view text);
+  // The integer value of a number (fraction dropped, a boolean as 1 or 0, saturating) or of a
+  // text (its leading integer); 0 for anything else.
+  static int64_t integerFromValue(const Json& value);
+  // The same as a double: a number as it is, a text by its leading decimal number.
+  static double doubleFromValue(const Json& value);
   // A text that is wholly one decimal number (sign, digits, fraction, exponent), else none.
   static std::optional<double> wholeNumberFromString(std::string_view text);
   // The text without leading and trailing white space and line ends (ASCII and Unicode).

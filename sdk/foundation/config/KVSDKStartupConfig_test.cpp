@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "platform/base/Description.h"
+#include "platform/base/JsonDepth.h"
+#include "testing/support/DeepJson.h"
 
 namespace orvane {
 namespace {
@@ -19,6 +24,38 @@ TEST(KVSDKStartupConfigTest, OnlyADictionaryMakesARecord) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(sameJson(empty->toDictionary(), Json::object()));
   EXPECT_TRUE(KVSDKStartupConfig::configWithDictionary(Json::object()));
+}
+
+// Members kept as received are copied, stored and written, each a walk as deep as the member: one
+// that would take the record past the limit for outside JSON is left none, whatever its depth.
+TEST(KVSDKStartupConfigTest, MembersKeptAsReceivedStayWithinTheDepthLimit) {
+  using Field = std::optional<Json> KVSDKStartupConfig::*;
+  const std::pair<const char*, Field> fields[] = {
+      {"sdk_config_adjust_event", &KVSDKStartupConfig::sdk_config_adjust_event},
+      {"sdk_config_sdk_type", &KVSDKStartupConfig::sdk_config_sdk_type},
+      {"sdk_config_fb_ctl", &KVSDKStartupConfig::sdk_config_fb_ctl},
+      {"sdk_config_fb_lv_event", &KVSDKStartupConfig::sdk_config_fb_level_event},
+      {"sdk_config_fb_level_event", &KVSDKStartupConfig::sdk_config_fb_level_event},
+      {"sdk_config_firebase_event", &KVSDKStartupConfig::sdk_config_firebase_event},
+      {"sdk_config_ismax_attr_gate", &KVSDKStartupConfig::sdk_config_ismax_attr_gate},
+  };
+  struct Case {
+    size_t levels;  // of the member; the record adds one
+    bool kept;
+  };
+  const Case cases[] = {{kMaxJsonDepth - 1, true}, {kMaxJsonDepth, false}, {100000, false}};
+  for (const auto& [key, field] : fields) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(key) + " " + std::to_string(c.levels));
+      Json dictionary = {{"sdk_config_log", false}};
+      dictionary[key] = test::deepArray(c.levels);
+      const auto config = KVSDKStartupConfig::configFromDictionary(dictionary);
+      ASSERT_TRUE(config);
+      EXPECT_EQ(config->sdk_config_log, false) << "the other members are still read";
+      EXPECT_EQ((*config.*field).has_value(), c.kept);
+      if (c.kept) EXPECT_FALSE(jsonNestsDeeperThan(config->toDictionary()));
+    }
+  }
 }
 
 TEST(KVSDKStartupConfigTest, BooleanSwitches) {
@@ -222,6 +259,38 @@ TEST(KVSDKStartupConfigTest, FullServerAnswer) {
       "sdk_config_inter_time_ctl": "1;60", "versionTip": "1，请更新",
       "sdk_config_login_enabled": false})");
   EXPECT_EQ(config->toDictionary(), expected);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(KVSDKStartupConfigTest, ValuesReadAsIntegersAndDoubles) {
+  struct Case {
+    Json value;
+    int64_t integer;
+    double number;
+  };
+  const std::vector<Case> cases = {
+      {7, 7, 7},
+      {2.9, 2, 2.9},
+      {-2.9, -2, -2.9},
+      {true, 1, 1},
+      {false, 0, 0},
+      {"12", 12, 12},
+      {" 3.5s", 3, 3.5},
+      {"x", 0, 0},
+      {nullptr, 0, 0},
+      {Json::array({1}), 0, 0},
+      {Json::object(), 0, 0},
+      {1e30, std::numeric_limits<int64_t>::max(), 1e30},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KVSDKStartupConfig::integerFromValue(c.value), c.integer) << c.value.dump();
+    EXPECT_DOUBLE_EQ(KVSDKStartupConfig::doubleFromValue(c.value), c.number) << c.value.dump();
+  }
 }
 
 }  // namespace

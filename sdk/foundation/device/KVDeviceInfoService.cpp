@@ -4,6 +4,7 @@
 
 #include "platform/base/AsciiText.h"
 #include "platform/base/Clock.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/Locale.h"
 #include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
@@ -162,7 +163,7 @@ KVDeviceInfoResult KVDeviceInfoService::resultOfIPLookup(const std::optional<std
     return KVDeviceInfoResult::failureWithCode(kErrorIPTransport, error->localizedDescription());
   }
   if (!data) return KVDeviceInfoResult::failureWithCode(kErrorIPNoResponse, "IP服务无响应");
-  const Json body = Json::parse(*data, nullptr, /*allow_exceptions=*/false);
+  const Json body = parseOutsideJson(*data);
   if (auto code = KVJSONUtils::stringMember(body, "countryCode"); code && code->size() == 2) {
     auto info = KVCountryInfo::infoWithCountryCode(asciiUppercased(*code), std::nullopt, "IP");
     KVLogUtils::info(KVLogTagAd, "通过IP获取国家代码成功: %@", info.description());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/base/Description.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/system/URLSession.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
@@ -177,7 +178,7 @@ std::string KVIPGeographicManager::getCountryCodeSynchronouslyWithAppName(
         } else if (!data || data->empty()) {
           KVLogUtils::error(KVLogTagError, "%s: 响应数据为空", prefix);
         } else {
-          const Json body = Json::parse(*data, nullptr, /*allow_exceptions=*/false);
+          const Json body = parseOutsideJson(*data);
           const Json* code = KVJSONUtils::member(body, "code");
           const Json* payload = KVJSONUtils::member(body, "data");
           if (!body.is_object()) {

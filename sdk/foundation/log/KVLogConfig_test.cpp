@@ -39,21 +39,50 @@ TEST_F(KVLogConfigTest, Presets) {
   EXPECT_NE(KVLogConfig::defaultConfig(), KVLogConfig::defaultConfig());
 }
 
+// Every one of the eleven fields set away from its default, so that a copy that misses one shows.
 TEST_F(KVLogConfigTest, CopyTakesEveryField) {
   KVLogConfig source;
   source.setLevel(4);
+  source.setEnableConsoleLog(false);
   source.setEnableFileLog(false);
-  source.setMaxFileCount(3);
-  source.setMaxFileAge(60);
+  source.setEnableUpload(true);
   source.setLogDirectory("/logs");
+  source.setMaxFileSize(2048);
+  source.setMaxFileCount(3);
+  source.setAutoCleanInterval(120);
+  source.setMaxFileAge(60);
+  source.setEnableSensitiveFilter(true);
   source.setUploadURL("https://u");
+
+  const auto expectSource = [](const KVLogConfig& copy) {
+    EXPECT_EQ(copy.level(), 4u);
+    EXPECT_FALSE(copy.enableConsoleLog());
+    EXPECT_FALSE(copy.enableFileLog());
+    EXPECT_TRUE(copy.enableUpload());
+    EXPECT_EQ(copy.logDirectory(), "/logs");
+    EXPECT_EQ(copy.maxFileSize(), 2048u);
+    EXPECT_EQ(copy.maxFileCount(), 3u);
+    EXPECT_EQ(copy.autoCleanInterval(), 120.0);
+    EXPECT_EQ(copy.maxFileAge(), 60.0);
+    EXPECT_TRUE(copy.enableSensitiveFilter());
+    EXPECT_EQ(copy.uploadURL(), "https://u");
+  };
+  {
+    SCOPED_TRACE("copy");
+    expectSource(KVLogConfig(source));
+  }
+  {
+    SCOPED_TRACE("assignment");
+    KVLogConfig assigned = *KVLogConfig::debugConfig();
+    assigned = source;
+    expectSource(assigned);
+  }
+  // A copy is a record of its own.
   KVLogConfig copy(source);
-  EXPECT_EQ(copy.level(), 4u);
-  EXPECT_FALSE(copy.enableFileLog());
-  EXPECT_EQ(copy.maxFileCount(), 3u);
-  EXPECT_EQ(copy.maxFileAge(), 60.0);
-  EXPECT_EQ(copy.logDirectory(), "/logs");
-  EXPECT_EQ(copy.uploadURL(), "https://u");
+  copy.setLevel(1);
+  copy.setUploadURL(std::nullopt);
+  EXPECT_EQ(source.level(), 4u);
+  EXPECT_EQ(source.uploadURL(), "https://u");
 }
 
 TEST_F(KVLogConfigTest, LoggerStartsWithDefaultSettings) {

@@ -296,7 +296,13 @@ void KVNetworkUtils::attempt(const std::shared_ptr<Request>& request) {
 
 bool KVNetworkUtils::shouldRetry(const Error& error, int64_t statusCode) {
   switch (error.code) {
+    // What the next attempt would meet again: a cancel, a URL that cannot be sent (malformed, or
+    // of a scheme not loaded), a redirect loop and an answer over the size limit.
     case platform::NSURLErrorCancelled:
+    case platform::NSURLErrorBadURL:
+    case platform::NSURLErrorUnsupportedURL:
+    case platform::NSURLErrorHTTPTooManyRedirects:
+    case platform::NSURLErrorDataLengthExceedsMaximum:
       return false;
     case platform::NSURLErrorTimedOut:
     case platform::NSURLErrorCannotFindHost:

@@ -212,6 +212,94 @@ TEST_F(KVNetworkUtilsTest, TheRetrySetDecidesWhichAnswersAreTriedAgain) {
   }
 }
 
+// What no retry can cure ends a GET or POST at once, with its own error; without the retries'
+// back-off the failure needs no time to pass.
+TEST_F(KVNetworkUtilsTest, ErrorsNoRetryCanCureEndTheRequestAtOnce) {
+  const std::string tooLarge =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+      std::to_string(platform::NetworkThread::kMaximumBodyBytes + 1) + "\r\n\r\n{";
+  server.on("GET", "/large", test::Response::raw(tooLarge));
+  server.on("POST", "/large", test::Response::raw(tooLarge));
+  server.on("GET", "/loop", test::Response::redirect("/loop"));
+  server.on("POST", "/loop", test::Response::redirect("/loop", 307));
+  server.on("GET", "/away", test::Response::redirect("ftp://127.0.0.1/file"));
+  struct Case {
+    KVHTTPMethod method;
+    std::string url;
+    std::string path;  // where the server sees it
+    int64_t code;
+    size_t requests;
+  };
+  const std::string base = server.baseURL();
+  const Case cases[] = {
+      {KVHTTPMethodGET, "/large", "/large", platform::NSURLErrorDataLengthExceedsMaximum, 1},
+      {KVHTTPMethodPOST, "/large", "/large", platform::NSURLErrorDataLengthExceedsMaximum, 1},
+      {KVHTTPMethodGET, "/loop", "/loop", platform::NSURLErrorHTTPTooManyRedirects, 17},
+      {KVHTTPMethodPOST, "/loop", "/loop", platform::NSURLErrorHTTPTooManyRedirects, 17},
+      {KVHTTPMethodGET, "/away", "/away", platform::NSURLErrorUnsupportedURL, 1},
+      {KVHTTPMethodGET, "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x", "/x",
+       platform::NSURLErrorUnsupportedURL, 0},  // taken as it is: no base URL below
+      {KVHTTPMethodGET, base + "/bad path", "/bad path", platform::NSURLErrorBadURL, 0},
+      {KVHTTPMethodPOST, base + "/bad path", "/bad path", platform::NSURLErrorBadURL, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(KVNetworkUtils::methodStringFromEnum(c.method) + " " + c.url);
+    configure([&](KVNetworkConfig& config) {
+      config.baseURL = c.url.starts_with("/") ? base : std::string();
+    });
+    server.clearRequests();
+    const size_t logged = env.log().lines().size();
+    const size_t reported = httpErrorEvents().size();
+    const auto outcome = send(c.method, c.url, {{"a", 1}});
+    ASSERT_TRUE(env.runUntil([&] { return outcome->calls() > 0; })) << "no back-off";
+    EXPECT_EQ(outcome->failures, 1);
+    ASSERT_TRUE(outcome->response.error.has_value());
+    EXPECT_EQ(outcome->response.error->code, c.code);
+    env.advance(seconds(100));
+    EXPECT_EQ(outcome->calls(), 1);
+    EXPECT_EQ(server.requests().size(), c.requests);
+    const auto lines = env.log().lines();
+    for (size_t i = logged; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].find("准备重试"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(httpErrorEvents().size(), reported + 1) << "one final failure";
+  }
+}
+
+// Failures a later attempt may not meet keep their retries: 1 + maxRetryCount requests.
+TEST_F(KVNetworkUtilsTest, TransientFailuresKeepTheirRetries) {
+  configure([](KVNetworkConfig& c) { c.timeoutInterval = 5; });
+  server.on("GET", "/reset", test::Response::dropped());
+  server.on("GET", "/hello", test::Response::raw("HELLO"));
+  server.on("GET", "/down", test::Response::text("down", 502));
+  server.on("GET", "/slow", test::Response::json({{"code", 0}}).held());
+  struct Case {
+    std::string path;
+    int64_t code;
+  };
+  const Case cases[] = {
+      {"/reset", platform::NSURLErrorNetworkConnectionLost},
+      {"/hello", platform::NSURLErrorBadServerResponse},
+      {"/down", 502},
+      {"/slow", platform::NSURLErrorTimedOut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto outcome = send(KVHTTPMethodGET, c.path, nullptr);
+    // Virtual time in steps of two seconds; each step waits for the requests it starts.
+    for (int step = 0; step < 30 && outcome->calls() == 0; ++step) {
+      if (!env.runUntil([&] { return outcome->calls() > 0; }, milliseconds(20))) {
+        env.advance(seconds(2));
+      }
+    }
+    ASSERT_EQ(outcome->calls(), 1);
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->response.error->code, c.code);
+    EXPECT_EQ(server.requestsTo(c.path).size(), 4u);
+  }
+  server.releaseAll();
+}
+
 TEST_F(KVNetworkUtilsTest, OfflineThreeTimesThenOnlineSucceedsOnceAfterThreeDelays) {
   server.on("GET", "/ping", test::Response::json({{"code", 0}}));
   PathMonitor::Sandbox::forcePath(Path::unsatisfied());

@@ -62,10 +62,10 @@ std::shared_ptr<QWHTTPSessionManager::DataTask> QWHTTPSessionManager::dataTaskWi
         format("URL: %@", QWNetworkUtils::redactedURLForLogging(request->URL()->absoluteString())));
     if (!parameters.is_null() && !parameters.is_discarded()) {
       log(__func__, __LINE__,
-          format("Parameters: %@", QWNetworkUtils::logTextForObject(parameters)));
+          format("Parameters: %@", QWNetworkUtils::dumpTextForObject(parameters)));
     }
     if (headers.is_object() && !headers.empty()) {
-      log(__func__, __LINE__, format("Headers: %@", QWNetworkUtils::logTextForObject(headers)));
+      log(__func__, __LINE__, format("Headers: %@", QWNetworkUtils::dumpTextForObject(headers)));
     }
     log(__func__, __LINE__, "=== Request End ===");
   }

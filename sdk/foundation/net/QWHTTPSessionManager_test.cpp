@@ -249,6 +249,46 @@ TEST_F(QWHTTPSessionManagerTest, DumpsOnlyWhileLoggingIsOnAndNeverShowASecret) {
   }
 }
 
+TEST_F(QWHTTPSessionManagerTest, DumpsCutLargeValuesWhileCallersGetThemWhole) {
+  const Json answer = {{"blob", std::string(8 * 1024 * 1024, 'a')}, {"n", 1}};  // 8 MiB
+  server.on("POST", "/big", test::Response::json(answer));
+  const Json parameters = {{"p", std::string(10000, 'p')}};
+  manager->setLoggingEnabled(true);
+  const auto outcome = call("POST", "/big", parameters);
+  ASSERT_TRUE(outcome->succeeded);
+  EXPECT_TRUE(outcome->object == answer) << "the whole answer";
+  ASSERT_EQ(server.requestsTo("/big").size(), 1u);
+  EXPECT_TRUE(server.requestsTo("/big")[0].body == parameters.dump()) << "the whole body";
+
+  std::string responseLine;
+  std::string parametersLine;
+  for (const auto& line : env.log().lines()) {
+    if (!line.starts_with("[QWNetwork] ")) continue;
+    EXPECT_LE(line.size(), QWNetworkUtils::kDumpLimit + 200) << line.substr(0, 80);
+    if (line.find("Response Object: ") != std::string::npos) responseLine = line;
+    if (line.find("Parameters: ") != std::string::npos) parametersLine = line;
+  }
+  const std::string answerText = answer.dump();
+  EXPECT_NE(responseLine.find("Response Object: " + answerText.substr(0, 100)), std::string::npos);
+  EXPECT_TRUE(responseLine.ends_with("…(" + std::to_string(answerText.size()) + " bytes in all)"))
+      << responseLine.substr(responseLine.size() - 80);
+  EXPECT_TRUE(
+      parametersLine.ends_with("…(" + std::to_string(parameters.dump().size()) + " bytes in all)"));
+}
+
+TEST(QWNetworkUtilsTest, DumpsAreCutAtTheLimitOnACharacterBoundary) {
+  const size_t limit = QWNetworkUtils::kDumpLimit;
+  EXPECT_EQ(QWNetworkUtils::cutForDump(std::string(limit, 'a')), std::string(limit, 'a'));
+  EXPECT_EQ(QWNetworkUtils::cutForDump(std::string(limit + 1, 'a')),
+            std::string(limit, 'a') + "…(" + std::to_string(limit + 1) + " bytes in all)");
+  // "中" is three bytes: one that would be cut in half is left out whole.
+  EXPECT_EQ(QWNetworkUtils::cutForDump(std::string(limit - 1, 'a') + "中"),
+            std::string(limit - 1, 'a') + "…(" + std::to_string(limit + 2) + " bytes in all)");
+  EXPECT_EQ(QWNetworkUtils::cutForDump(std::string(limit - 3, 'a') + "中b"),
+            std::string(limit - 3, 'a') + "中…(" + std::to_string(limit + 1) + " bytes in all)");
+  EXPECT_EQ(QWNetworkUtils::cutForDump(""), "");
+}
+
 TEST(QWNetworkUtilsTest, SecretNamesAndRedaction) {
   for (const char* name : {"access_token", "Authorization", "FCM_TOKEN", "token", "Password",
                            "refreshToken", "api_key", "signKey"}) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 #include "platform/base/AsciiText.h"
 #include "platform/base/Description.h"
+#include "platform/base/JsonDepth.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 
@@ -66,16 +66,10 @@ std::optional<Json> QWNetworkUtils::objectFromJsonString(std::string_view text) 
 
 std::optional<Json> QWNetworkUtils::objectFromJsonData(std::string_view data, bool allowFragments) {
   if (data.empty()) return std::nullopt;
-  try {
-    Json parsed = Json::parse(data.begin(), data.end(), [](int depth, Json::parse_event_t, Json&) {
-      if (depth > kMaxDepth) throw std::length_error("nesting too deep");
-      return true;
-    });
-    if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return std::nullopt;
-    return parsed;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  Json parsed = parseOutsideJson(data);
+  if (parsed.is_discarded()) return std::nullopt;
+  if (!allowFragments && !parsed.is_object() && !parsed.is_array()) return std::nullopt;
+  return parsed;
 }
 
 std::string QWNetworkUtils::queryStringFromParameters(const Json& parameters) {
@@ -156,6 +150,20 @@ Error QWNetworkUtils::redactedErrorForLogging(const Error& error) {
 
 std::string QWNetworkUtils::logTextForObject(const Json& value) {
   return redactedForLogging(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string QWNetworkUtils::cutForDump(std::string text) {
+  if (text.size() <= kDumpLimit) return text;
+  const size_t total = text.size();
+  size_t end = kDumpLimit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  text += "…(" + std::to_string(total) + " bytes in all)";
+  return text;
+}
+
+std::string QWNetworkUtils::dumpTextForObject(const Json& value) {
+  return cutForDump(logTextForObject(value));
 }
 
 }  // namespace orvane

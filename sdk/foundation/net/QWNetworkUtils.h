@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/JsonDepth.h"
 
 namespace orvane {
 
@@ -26,7 +28,7 @@ class QWNetworkUtils {
   // The same, also taking a top-level scalar when `allowFragments` holds. Nesting deeper than
   // kMaxDepth is refused, so no answer can exhaust the stack.
   static std::optional<Json> objectFromJsonData(std::string_view data, bool allowFragments);
-  static constexpr int kMaxDepth = 512;
+  static constexpr int kMaxDepth = static_cast<int>(kMaxJsonDepth);
 
   // "key=value" pairs of a dictionary, both sides percent-encoded, in the dictionary's order,
   // joined by "&". Values are written by parameterValueText. Anything but a dictionary gives the
@@ -48,6 +50,15 @@ class QWNetworkUtils {
   static Error redactedErrorForLogging(const Error& error);
   // JSON text of the redacted value, for log lines (invalid UTF-8 replaced).
   static std::string logTextForObject(const Json& value);
+
+  // The request and answer dumps show at most this many bytes of a value, so that a large answer
+  // costs one short line; what callers receive is never cut.
+  static constexpr size_t kDumpLimit = 4096;
+  // `text` as it is when it fits; else its first kDumpLimit bytes (never half a UTF-8 character)
+  // and "…(<n> bytes in all)".
+  static std::string cutForDump(std::string text);
+  // logTextForObject, cut for a dump.
+  static std::string dumpTextForObject(const Json& value);
 };
 
 }  // namespace orvane

@@ -124,11 +124,11 @@ void QWURLSessionManager::complete(const std::shared_ptr<DataTask>& task,
       log(__func__, __LINE__, format("Status Code: %ld", response->statusCode()));
       log(__func__, __LINE__,
           format("Headers: %@",
-                 QWNetworkUtils::logTextForObject(response->allHeaderFields().toDictionary())));
+                 QWNetworkUtils::dumpTextForObject(response->allHeaderFields().toDictionary())));
     }
     log(__func__, __LINE__,
         format("Response Object: %@",
-               object ? QWNetworkUtils::logTextForObject(*object) : std::string("(null)")));
+               object ? QWNetworkUtils::dumpTextForObject(*object) : std::string("(null)")));
     log(__func__, __LINE__, "=== Response End ===");
   }
   if (success) {
@@ -146,7 +146,7 @@ void QWURLSessionManager::logResponse(const std::shared_ptr<DataTask>& task,
     log(__func__, __LINE__, format("Status Code: %ld", response->statusCode()));
     log(__func__, __LINE__,
         format("Headers: %@",
-               QWNetworkUtils::logTextForObject(response->allHeaderFields().toDictionary())));
+               QWNetworkUtils::dumpTextForObject(response->allHeaderFields().toDictionary())));
   }
   log(__func__, __LINE__,
       format("NetworkError: %@", QWNetworkUtils::redactedErrorForLogging(error).description()));

@@ -11,6 +11,7 @@
 
 #include "platform/base/Description.h"
 #include "platform/base/Error.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/JsonMember.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 
@@ -48,37 +49,9 @@ std::string parseErrorMessage(const std::string& what) {
   return message;
 }
 
-// Whether the text opens more than `limit` containers at once (strings skipped). Checked before
-// parsing, as every later walk of a tree is as deep as the tree.
-bool nestsDeeperThan(std::string_view text, size_t limit) {
-  size_t depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return false;
-}
-
 // The parsed container, or the description of the error.
 std::variant<Json, std::string> parseContainer(std::string_view data) {
-  if (nestsDeeperThan(data, KVJSONUtils::kMaxDepth)) {
+  if (jsonTextNestsDeeperThan(data, KVJSONUtils::kMaxDepth)) {
     return errorText(kReadCorruptCode, "Too many nested arrays or dictionaries.");
   }
   Json value;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
+#include "platform/base/JsonDepth.h"
 
 namespace orvane {
 
@@ -19,7 +20,7 @@ namespace orvane {
 // kMaxDepth containers is refused both ways, so that no tree from outside can exhaust the stack.
 class KVJSONUtils {
  public:
-  static constexpr size_t kMaxDepth = 512;
+  static constexpr size_t kMaxDepth = kMaxJsonDepth;
 
   // Conversion. Data is UTF-8 bytes in a std::string; pretty printing indents by 2 spaces.
   static std::optional<std::string> jsonStringFromObject(

@@ -1,0 +1,13 @@
+#include "sdk/account/AccountClasses.h"
+
+#include "sdk/account/consent/ConsentClasses.h"
+#include "sdk/account/login/AccountLoginClasses.h"
+
+namespace orvane::account {
+
+void registerClasses(platform::ClassRegistry& registry) {
+  login::registerClasses(registry);
+  consent::registerClasses(registry);
+}
+
+}  // namespace orvane::account

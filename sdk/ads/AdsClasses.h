@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/base/ClassRegistry.h"
+
+namespace orvane::ads {
+
+// Every ad class that other areas or the game script reach by name: the scene-name tables.
+void registerClasses(platform::ClassRegistry& registry);
+
+}  // namespace orvane::ads
