@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/base/Clock.h"
 #include "platform/base/UUID.h"
@@ -57,6 +59,14 @@ std::optional<std::string> nonEmptyString(const Json& dictionary, const char* fi
   return std::nullopt;
 }
 
+// The wire key of an attribute key, viewing `key` or a constant.
+std::string_view wireKeyOf(std::string_view key) {
+  for (const auto& [from, to] : kWireKeys) {
+    if (key == from) return to;
+  }
+  return key;
+}
+
 }  // namespace
 
 bool KVEventPayload::isReservedKey(std::string_view key) {
@@ -64,26 +74,22 @@ bool KVEventPayload::isReservedKey(std::string_view key) {
 }
 
 std::string KVEventPayload::wireKeyForAttribute(const std::string& key) {
-  for (const auto& [from, to] : kWireKeys) {
-    if (key == from) return std::string(to);
-  }
-  return key;
+  return std::string(wireKeyOf(key));
 }
 
 std::optional<KVEventPayload> KVEventPayload::payloadWithName(const std::string& name,
-                                                              int64_t eventTime,
-                                                              const Json& attributes) {
+                                                              int64_t eventTime, Json attributes) {
   if (name.empty()) return std::nullopt;
   KVEventPayload payload;
   payload.eventName = name;
   payload.eventUUID = platform::UUID::make();
   payload.eventTime = eventTime;
   if (attributes.is_object()) {
-    payload.rawAttributes = attributes;
     payload.duration = integerMember(attributes, "duration");
     payload.levelTime = integerMember(attributes, "level_time", "levelTime");
     payload.levelProgress = integerMember(attributes, "level_progress", "levelProgress");
     payload.adUnitId = nonEmptyString(attributes, "ad_unit_id", "adUnitId");
+    payload.rawAttributes = std::move(attributes);
   }
   return payload;
 }
@@ -119,18 +125,29 @@ std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(Json diction
 
 Json KVEventPayload::toDictionary() const {
   Json event = Json::object();
-  event["eventName"] = eventName;
-  event["eventUuid"] = eventUUID.empty() ? platform::UUID::make() : eventUUID;
-  event["eventTime"] = eventTime;
-  if (duration) event["duration"] = *duration;
-  if (levelTime) event["levelTime"] = *levelTime;
-  if (levelProgress) event["levelProgress"] = *levelProgress;
-  if (adUnitId && !adUnitId->empty()) event["adUnitId"] = *adUnitId;
-  if (rawAttributes.is_object()) {
-    for (const auto& [key, value] : rawAttributes.items()) {
+  auto& members = event.get_ref<Json::object_t&>();
+  const size_t attributeCount = rawAttributes.is_object() ? rawAttributes.size() : 0;
+  members.reserve(7 + attributeCount);
+  // Every key is tested against those already in: a set of them, not a scan of the object. The
+  // set views the members' keys, which stay put: the room reserved is never exceeded.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(2 * (7 + attributeCount));
+  auto add = [&](std::string_view key, Json value) {
+    members.emplace_back(std::string(key), std::move(value));
+    taken.insert(members.back().first);
+  };
+  add("eventName", eventName);
+  add("eventUuid", eventUUID.empty() ? platform::UUID::make() : eventUUID);
+  add("eventTime", eventTime);
+  if (duration) add("duration", *duration);
+  if (levelTime) add("levelTime", *levelTime);
+  if (levelProgress) add("levelProgress", *levelProgress);
+  if (adUnitId && !adUnitId->empty()) add("adUnitId", *adUnitId);
+  if (attributeCount > 0) {
+    for (const auto& [key, value] : rawAttributes.get_ref<const Json::object_t&>()) {
       if (value.is_null() || isReservedKey(key)) continue;
-      const std::string wireKey = wireKeyForAttribute(key);
-      if (!event.contains(wireKey)) event[wireKey] = value;
+      const std::string_view wireKey = wireKeyOf(key);
+      if (!taken.contains(wireKey)) add(wireKey, value);
     }
   }
   return event;

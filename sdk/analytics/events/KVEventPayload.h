@@ -25,7 +25,7 @@ struct KVEventPayload {
   // A fresh UUID and the typed fields read from the attributes; none for an empty name.
   static std::optional<KVEventPayload> payloadWithName(
       const std::string& name, int64_t eventTime,
-      const Json& attributes);  // payloadWithName:eventTime:attributes:
+      Json attributes);  // payloadWithName:eventTime:attributes:
   // The cache element read back; none unless a dictionary with a non-empty name. The attributes
   // are moved out of `dictionary`, so that a long queue read at start is not copied.
   static std::optional<KVEventPayload> payloadFromDictionary(Json dictionary);

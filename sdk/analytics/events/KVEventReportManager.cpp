@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
@@ -40,6 +41,12 @@ constexpr KVLogTag kNetworkTag = KVLogTagNetwork;
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
 int64_t nowMillis() { return platform::Clock::nowMillis(); }
+
+// For a log argument that is an object or none: referred to, so the line copies nothing.
+const Json& emptyObject() {
+  static const Json* const kEmpty = new Json(Json::object());
+  return *kEmpty;
+}
 
 // "{事件名: a, 属性: {...}}, {事件名: b, 属性: {...}}"
 std::string describeEvents(const std::vector<KVEventPayload>& events, bool withAttributes) {
@@ -252,19 +259,18 @@ bool KVEventReportManager::canBuildRequestLocked() {
   return true;
 }
 
-void KVEventReportManager::enqueuePayloadLocked(KVEventPayload payload, const Json& snapshot) {
+void KVEventReportManager::enqueuePayloadLocked(KVEventPayload payload, bool stamped) {
   ORVANE_ASSERT_ON_QUEUE(stateQueue_);
-  if (!snapshot.is_object() || snapshot.empty()) {
+  if (!stamped) {
     const Json resolved = resolvedCommonPropertiesLocked();
     if (!resolved.empty()) payload.mergeAdditionalAttributes(resolved, false);
   }
   const std::string name = payload.eventName;
   pendingEvents_.push_back(std::move(payload));
-  KVLogUtils::info(
-      kTag, "[EventReport] 事件入库完成 - 事件名: %@, 属性: %@, 当前pending队列数量: %lu", name,
-      pendingEvents_.back().rawAttributes.is_null() ? Json::object()
-                                                    : pendingEvents_.back().rawAttributes,
-      pendingEvents_.size());
+  const Json& queued = pendingEvents_.back().rawAttributes;
+  KVLogUtils::info(kTag,
+                   "[EventReport] 事件入库完成 - 事件名: %@, 属性: %@, 当前pending队列数量: %lu",
+                   name, queued.is_null() ? emptyObject() : queued, pendingEvents_.size());
   persistAppendedLocked();
 
   const bool immediate = immediateEventNameSet_.count(name) > 0;
@@ -664,12 +670,17 @@ std::string KVEventReportManager::currentIPAddressLocked() {
   return cachedIPAddress_;
 }
 
-KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
+const KVEventSystemFacts& KVEventReportManager::outsideFactsLocked() {
   ORVANE_ASSERT_ON_QUEUE(stateQueue_);
+  const auto now = platform::Clock::monotonic();
+  if (outsideFactsReadAt_ &&
+      now - *outsideFactsReadAt_ < std::chrono::seconds(kOutsideFactsRefreshSeconds)) {
+    return outsideFacts_;
+  }
+  outsideFactsReadAt_ = now;
   auto& config = OVConfigReader::sharedInstance();
   auto& device = KVDeviceInfoService::sharedService();
-  KVEventSystemFacts facts;
-  facts.serverTime = lastServerTime_;
+  KVEventSystemFacts& facts = outsideFacts_;
   facts.appName = config.appName().value_or("");
   if (facts.appName.empty()) facts.appName = infoString("CFBundleDisplayName");
   if (facts.appName.empty()) facts.appName = infoString("CFBundleName");
@@ -680,16 +691,10 @@ KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
   if (facts.appVersion.empty()) facts.appVersion = infoString("CFBundleShortVersionString");
   facts.sdkVersion = config.sdkVersion().value_or("");
   facts.sdkType = currentSDKType();
-  facts.uuid = currentUUIDLocked();
-  facts.distinctId = distinctIdFor(facts.uuid);
-  facts.adjustId = adjustId_;
-  facts.installTime = installTimestampLocked();
-  facts.attribution = attributionInfo_;
   facts.gaid = device.getGAID().value_or("");
-  facts.iosUUID = iosUUID_;
-  if (facts.iosUUID.empty()) {
-    facts.iosUUID = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
-  }
+  // The keychain's, for when the pipeline knows none (systemFactsLocked prefers its own).
+  facts.iosUUID.clear();
+  if (iosUUID_.empty()) facts.iosUUID = KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("");
   facts.idfv = device.getIDFV().value_or("");
   facts.idfa = device.getIDFA().value_or("");
   facts.os = systemName();
@@ -700,19 +705,60 @@ KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
   facts.screenHeight = static_cast<int64_t>(screen.screenHeight);
   facts.preferredLanguage = firstPreferredLanguage();
   facts.secondsFromGMT = platform::Locale::current().secondsFromGMT();
+  const KVCountryInfo country = device.getCountryInfo();
+  facts.countryCode = country.countryCode;
+  facts.countryName = country.countryName.value_or("");
+  return facts;
+}
+
+void KVEventReportManager::forgetOutsideFactsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
+  outsideFactsReadAt_.reset();
+}
+
+KVEventSystemFacts KVEventReportManager::systemFactsLocked() {
+  ORVANE_ASSERT_ON_QUEUE(stateQueue_);
+  KVEventSystemFacts facts = outsideFactsLocked();
+  facts.serverTime = lastServerTime_;
+  if (!iosUUID_.empty()) facts.iosUUID = iosUUID_;
+  facts.uuid = currentUUIDLocked();
+  facts.distinctId = distinctIdFor(facts.uuid);
+  facts.adjustId = adjustId_;
+  facts.installTime = installTimestampLocked();
+  facts.attribution = attributionInfo_;
   facts.ip = currentIPAddressLocked();
   facts.ipCountry = cachedCountry_;
-  if (facts.ipCountry.empty()) {
-    const KVCountryInfo country = device.getCountryInfo();
-    facts.countryCode = country.countryCode;
-    facts.countryName = country.countryName.value_or("");
+  if (!facts.ipCountry.empty()) {
+    // The device's country is not used then.
+    facts.countryCode.clear();
+    facts.countryName.clear();
   }
   return facts;
 }
 
-Json KVEventReportManager::systemCommonPropertiesLocked() {
+const Json& KVEventReportManager::systemCommonPropertiesLocked() {
   ORVANE_ASSERT_ON_QUEUE(stateQueue_);
-  return KVEventSystemProperties::propertiesFrom(systemFactsLocked());
+  KVEventSystemFacts facts = systemFactsLocked();
+  // Without a registration time the install time is the clock's: it changes for every event, in
+  // place, without building the rest again.
+  const int64_t installTime = std::exchange(facts.installTime, 0);
+  if (!systemPropertiesBuilt_ || !(facts == builtFacts_)) {
+    facts.installTime = installTime;
+    builtSystemProperties_ = KVEventSystemProperties::propertiesFrom(facts);
+    facts.installTime = 0;
+    builtFacts_ = std::move(facts);
+    systemPropertiesBuilt_ = true;
+    return builtSystemProperties_;
+  }
+  auto found = builtSystemProperties_.find("install_time");
+  if (installTime > 0 && found != builtSystemProperties_.end()) {
+    *found = installTime;
+  } else {
+    builtFacts_.installTime = installTime;
+    builtSystemProperties_ = KVEventSystemProperties::propertiesFrom(builtFacts_);
+    builtFacts_.installTime = 0;
+  }
+  return builtSystemProperties_;
 }
 
 std::string KVEventReportManager::timezoneText(int32_t secondsFromGMT) {
