@@ -123,34 +123,66 @@ std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(Json diction
   return payload;
 }
 
+namespace {
+
+// Calls `add(key, value)` for every member of the wire form, in its order: the typed fields, then
+// the attributes under their wire keys, the first of a wire key winning. `value` is a Json (a
+// typed field's) or a const Json& (an attribute's, not copied).
+template <class Add>
+void forEachWireMember(const KVEventPayload& payload, Add&& add) {
+  const Json& raw = payload.rawAttributes;
+  const size_t attributeCount = raw.is_object() ? raw.size() : 0;
+  // Every key is tested against those already in: a set of them, not a scan. The views are of
+  // the constants and of the attributes' keys, which outlive the call.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(2 * (7 + attributeCount));
+  auto typed = [&](std::string_view key, Json value) {
+    taken.insert(key);
+    add(key, value);
+  };
+  typed("eventName", payload.eventName);
+  typed("eventUuid", payload.eventUUID.empty() ? platform::UUID::make() : payload.eventUUID);
+  typed("eventTime", payload.eventTime);
+  if (payload.duration) typed("duration", *payload.duration);
+  if (payload.levelTime) typed("levelTime", *payload.levelTime);
+  if (payload.levelProgress) typed("levelProgress", *payload.levelProgress);
+  if (payload.adUnitId && !payload.adUnitId->empty()) typed("adUnitId", *payload.adUnitId);
+  if (attributeCount == 0) return;
+  for (const auto& [key, value] : raw.get_ref<const Json::object_t&>()) {
+    if (value.is_null() || KVEventPayload::isReservedKey(key)) continue;
+    const std::string_view wireKey = wireKeyOf(key);
+    if (taken.insert(wireKey).second) add(wireKey, value);
+  }
+}
+
+}  // namespace
+
 Json KVEventPayload::toDictionary() const {
   Json event = Json::object();
   auto& members = event.get_ref<Json::object_t&>();
-  const size_t attributeCount = rawAttributes.is_object() ? rawAttributes.size() : 0;
-  members.reserve(7 + attributeCount);
-  // Every key is tested against those already in: a set of them, not a scan of the object. The
-  // set views the members' keys, which stay put: the room reserved is never exceeded.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(2 * (7 + attributeCount));
-  auto add = [&](std::string_view key, Json value) {
-    members.emplace_back(std::string(key), std::move(value));
-    taken.insert(members.back().first);
-  };
-  add("eventName", eventName);
-  add("eventUuid", eventUUID.empty() ? platform::UUID::make() : eventUUID);
-  add("eventTime", eventTime);
-  if (duration) add("duration", *duration);
-  if (levelTime) add("levelTime", *levelTime);
-  if (levelProgress) add("levelProgress", *levelProgress);
-  if (adUnitId && !adUnitId->empty()) add("adUnitId", *adUnitId);
-  if (attributeCount > 0) {
-    for (const auto& [key, value] : rawAttributes.get_ref<const Json::object_t&>()) {
-      if (value.is_null() || isReservedKey(key)) continue;
-      const std::string_view wireKey = wireKeyOf(key);
-      if (!taken.contains(wireKey)) add(wireKey, value);
-    }
-  }
+  members.reserve(7 + (rawAttributes.is_object() ? rawAttributes.size() : 0));
+  forEachWireMember(*this, [&members](std::string_view key, const Json& value) {
+    members.emplace_back(std::string(key), value);
+  });
   return event;
+}
+
+std::string KVEventPayload::wireLine() const {
+  std::string line;
+  line.reserve(1024);
+  // One serializer appends every key and value to `line`; the separators go in between.
+  nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(line), ' ',
+                                                Json::error_handler_t::replace);
+  bool first = true;
+  forEachWireMember(*this, [&](std::string_view key, const Json& value) {
+    line += first ? '{' : ',';
+    first = false;
+    serializer.dump(Json(key), false, false, 0);
+    line += ':';
+    serializer.dump(value, false, false, 0);
+  });
+  line += first ? "{}" : "}";
+  return line;
 }
 
 void KVEventPayload::mergeAdditionalAttributes(const Json& attributes, bool overrideExisting) {

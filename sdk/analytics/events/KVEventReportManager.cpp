@@ -463,7 +463,7 @@ void KVEventReportManager::persistAppendedLocked() {
   if (eventsCacheFilePath_.empty()) return;
   const size_t total = inflightEvents_.size() + pendingEvents_.size();
   std::string error;
-  if (!cacheDirty_ && cacheFile_->append(pendingEvents_.back().toDictionary(), total - 1, error)) {
+  if (!cacheDirty_ && cacheFile_->appendLine(pendingEvents_.back().wireLine(), total - 1, error)) {
     KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", total);
     return;
   }
