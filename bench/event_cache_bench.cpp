@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -240,15 +241,26 @@ void BM_StartWithIntactCache(benchmark::State& state) {
   state.counters["rewritten"] = identityOf(path) == written ? 0 : 1;
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartWithIntactCache)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The start's queues of 10,000 and 50,000 events, five times each; one short run of 1,000
+// events when ORVANE_BENCH_SHORT is set (scripts/test: it only shows that the benchmark runs).
+void registerStartBenchmarks() {
+  const bool shortRun = std::getenv("ORVANE_BENCH_SHORT") != nullptr;
+  auto* start = benchmark::RegisterBenchmark("BM_StartWithIntactCache", BM_StartWithIntactCache);
+  if (shortRun) {
+    start->Arg(1000)->Repetitions(1);
+  } else {
+    start->Arg(10000)->Arg(50000)->Repetitions(5)->ReportAggregatesOnly(true);
+  }
+  start->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  registerStartBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
