@@ -188,6 +188,11 @@ bool KVEventCacheFile::replace(const std::vector<Json>& elements, std::string& e
 }
 
 bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::string& error) {
+  return appendLine(line(element), expectedCount, error);
+}
+
+bool KVEventCacheFile::appendLine(const std::string& elementLine, size_t expectedCount,
+                                  std::string& error) {
   error.clear();
   if (path_.empty()) {
     error = "no path";
@@ -195,7 +200,7 @@ bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::st
   }
   if (!known_ || count_ != expectedCount || count_ == 0) {
     if (known_ && count_ == 0 && expectedCount == 0) {
-      return writeAll(std::string(kOpen) + line(element) + kClose, 1, error);
+      return writeAll(std::string(kOpen) + elementLine + kClose, 1, error);
     }
     return false;  // the caller replaces the whole file
   }
@@ -213,7 +218,11 @@ bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::st
     return false;
   }
   // Over the closing "\n]": the new element, then the array closed again.
-  const std::string tail = ",\n" + line(element) + kClose;
+  std::string tail;
+  tail.reserve(elementLine.size() + 4);
+  tail += ",\n";
+  tail += elementLine;
+  tail += kClose;
   const off_t offset = static_cast<off_t>(size_ - 2);
   size_t done = 0;
   while (done < tail.size()) {
