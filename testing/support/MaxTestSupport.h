@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/Error.h"
 #include "platform/base/Json.h"
+#include "platform/base/RespondsTo.h"
+#include "sdk/facade/OVAdDelegate.h"
+#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
 #include "testing/support/FacadeTestSupport.h"
 
@@ -41,5 +45,148 @@ inline void installStartSignalRecorder(const std::string& name, const std::strin
                 return Json(nullptr);
               }}});
 }
+
+// The application's ad delegate as the MAX managers see it: every rewarded and interstitial
+// callback noted as "<callback> <scene or ad id>", with its error and whether the sender was the
+// manager.
+class RecordingAdDelegate : public OVAdDelegate {
+ public:
+  struct Call {
+    std::string name;
+    std::string subject;  // the scene, else the ad id
+    std::string adId;
+    std::optional<Error> error;
+    bool withSender = false;
+    bool rewarded = false;
+  };
+
+  bool respondsToSelector(std::string_view selector) const override {
+    static const platform::RespondsTo answers{
+        "ovAdManager:didLoadAd:adType:",
+        "ovAdManager:didFailToLoadAd:adType:error:",
+        "ovAdManager:didClickAd:adType:",
+        "ovAdManager:didShowRewardedVideoForScene:adId:",
+        "ovAdManager:didCloseRewardedVideoForScene:adId:isUserRewarded:",
+        "ovAdManager:didFailToShowRewardedVideoForScene:error:",
+        "ovAdManager:didLoadInterstitialForScene:adId:",
+        "ovAdManager:didFailToLoadInterstitialForScene:error:",
+        "ovAdManager:didShowInterstitialForScene:adId:",
+        "ovAdManager:didFailToShowInterstitialForScene:error:",
+        "ovAdManager:didClickInterstitialForScene:adId:",
+        "ovAdManager:didCloseInterstitialForScene:adId:"};
+    return answers(selector);
+  }
+
+  void didLoadAd(Sender s, const std::string& adId, const std::string& type) override {
+    note({"didLoadAd", adId, adId, {}, s != nullptr, type == "rewarded_video"});
+  }
+  void didFailToLoadAd(Sender s, const std::string& adId, const std::string&,
+                       const Error& error) override {
+    note({"didFailToLoadAd", adId, adId, error, s != nullptr});
+  }
+  void didClickAd(Sender s, const std::string& adId, const std::string&) override {
+    note({"didClickAd", adId, adId, {}, s != nullptr});
+  }
+  void didShowRewardedVideoForScene(Sender s, const std::string& scene,
+                                    const std::string& adId) override {
+    note({"didShowRewardedVideo", scene, adId, {}, s != nullptr});
+  }
+  void didCloseRewardedVideoForScene(Sender s, const std::string& scene, const std::string& adId,
+                                     bool rewarded) override {
+    note({"didCloseRewardedVideo", scene, adId, {}, s != nullptr, rewarded});
+  }
+  void didFailToShowRewardedVideoForScene(Sender s, const std::string& scene,
+                                          const Error& error) override {
+    note({"didFailToShowRewardedVideo", scene, "", error, s != nullptr});
+  }
+  void didLoadInterstitialForScene(Sender s, const std::string& scene,
+                                   const std::string& adId) override {
+    note({"didLoadInterstitial", scene, adId, {}, s != nullptr});
+  }
+  void didFailToLoadInterstitialForScene(Sender s, const std::string& scene,
+                                         const Error& error) override {
+    note({"didFailToLoadInterstitial", scene, "", error, s != nullptr});
+  }
+  void didShowInterstitialForScene(Sender s, const std::string& scene,
+                                   const std::string& adId) override {
+    note({"didShowInterstitial", scene, adId, {}, s != nullptr});
+  }
+  void didFailToShowInterstitialForScene(Sender s, const std::string& scene,
+                                         const Error& error) override {
+    note({"didFailToShowInterstitial", scene, "", error, s != nullptr});
+  }
+  void didClickInterstitialForScene(Sender s, const std::string& scene,
+                                    const std::string& adId) override {
+    note({"didClickInterstitial", scene, adId, {}, s != nullptr});
+  }
+  void didCloseInterstitialForScene(Sender s, const std::string& scene,
+                                    const std::string& adId) override {
+    note({"didCloseInterstitial", scene, adId, {}, s != nullptr});
+  }
+
+  // "<name> <subject>" of every call, in order.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const Call& call : calls) out.push_back(call.name + " " + call.subject);
+    return out;
+  }
+  std::vector<Call> named(const std::string& name) const {
+    std::vector<Call> out;
+    for (const Call& call : calls) {
+      if (call.name == name) out.push_back(call);
+    }
+    return out;
+  }
+
+  std::vector<Call> calls;
+
+ private:
+  void note(Call call) { calls.push_back(std::move(call)); }
+};
+
+// The commercial policy by name: refuses shows of the units in `refused` and suggests a switch
+// when `suggestSwitch` is set; notes the impressions recorded.
+struct FakeCommercialPolicy {
+  std::vector<std::string> refused;
+  bool suggestSwitch = false;
+  std::vector<Json> impressions;
+  std::vector<Json> comparisons;
+
+  static std::shared_ptr<FakeCommercialPolicy> install() {
+    auto policy = std::make_shared<FakeCommercialPolicy>();
+    platform::ClassRegistry::shared().registerClass(
+        "OVCommercialManager",
+        {{"+shouldShowAd:adType:isSecondaryAdUnit:",
+          [policy](const std::vector<Json>& args) {
+            for (const std::string& unit : policy->refused) {
+              if (args.at(0) == unit) return Json(false);
+            }
+            return Json(true);
+          }},
+         {"+shouldSwitchAdForType:adUnitId:",
+          [policy](const std::vector<Json>&) { return Json(policy->suggestSwitch); }},
+         {"+recordAdUnitPerformance:ecpm:fillRate:clickRate:isSuccess:",
+          [policy](const std::vector<Json>& args) {
+            policy->impressions.push_back(Json(args));
+            return Json(nullptr);
+          }},
+         {"+compareAdUnitsAndSelectOptimal:secondaryAdUnitId:",
+          [policy](const std::vector<Json>& args) {
+            policy->comparisons.push_back(Json(args));
+            return args.at(0);
+          }}});
+    return policy;
+  }
+};
+
+// The facade by name, noting the events reported to the in-house pipeline.
+struct RecordingFacade : OrvaneSDKPublicByName {
+  using Slice = OrvaneSDKPublicByName;
+  static constexpr const char* kClassName = "OrvaneSDKPublic";
+  void reportEventWithName(const std::string& name, const Json& parameters) override {
+    events.push_back({{"name", name}, {"parameters", parameters}});
+  }
+  std::vector<Json> events;
+};
 
 }  // namespace orvane::test

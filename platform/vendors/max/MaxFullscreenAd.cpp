@@ -116,6 +116,7 @@ void MaxFullscreenAd::showAd() {
 }
 
 void MaxFullscreenAd::display(const MAAd& ad) {
+  if (!showing_) return;  // hidden by the sandbox before it appeared
   const MaxShowScript script = detail::showScriptFor(adUnitIdentifier_);
   if (script.displayError) {
     showing_ = false;

@@ -2,6 +2,8 @@
 
 #include "platform/base/Json.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
+#include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
+#include "sdk/facade/OVAdDelegateReceiverByName.h"
 
 namespace orvane::ads::max {
 
@@ -37,6 +39,16 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
              return Json(nullptr);
            }},
       });
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXRewardedVideoManager",
+      [] { return OrvaneMAXRewardedVideoManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  registry.registerClass(
+      "OrvaneMAXRewardedVideoManager",
+      {{"-setRewardedVideoDelegate", [](const std::vector<Json>&) {
+          OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager().setRewardedVideoDelegate();
+          return Json(nullptr);
+        }}});
 }
 
 }  // namespace orvane::ads::max
