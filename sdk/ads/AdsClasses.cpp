@@ -1,5 +1,6 @@
 #include "sdk/ads/AdsClasses.h"
 
+#include "sdk/ads/ironsource/IronSourceClasses.h"
 #include "sdk/ads/max/MaxClasses.h"
 #include "sdk/ads/scenes/OVSceneNameClasses.h"
 
@@ -7,6 +8,7 @@ namespace orvane::ads {
 
 void registerClasses(platform::ClassRegistry& registry) {
   scenes::registerSceneNameClasses(registry);
+  ironsource::registerIronSourceClasses(registry);
   max::registerMaxClasses(registry);
 }
 
