@@ -13,6 +13,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/base/RespondsTo.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/facade/OVAdDelegate.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
@@ -144,40 +145,15 @@ class RecordingAdDelegate : public OVAdDelegate {
   void note(Call call) { calls.push_back(std::move(call)); }
 };
 
-// The commercial policy by name: refuses shows of the units in `refused` and suggests a switch
-// when `suggestSwitch` is set; notes the impressions recorded.
-struct FakeCommercialPolicy {
-  std::vector<std::string> refused;
-  bool suggestSwitch = false;
-  std::vector<Json> impressions;
-  std::vector<Json> comparisons;
-
-  static std::shared_ptr<FakeCommercialPolicy> install() {
-    auto policy = std::make_shared<FakeCommercialPolicy>();
-    platform::ClassRegistry::shared().registerClass(
-        "OVCommercialManager",
-        {{"+shouldShowAd:adType:isSecondaryAdUnit:",
-          [policy](const std::vector<Json>& args) {
-            for (const std::string& unit : policy->refused) {
-              if (args.at(0) == unit) return Json(false);
-            }
-            return Json(true);
-          }},
-         {"+shouldSwitchAdForType:adUnitId:",
-          [policy](const std::vector<Json>&) { return Json(policy->suggestSwitch); }},
-         {"+recordAdUnitPerformance:ecpm:fillRate:clickRate:isSuccess:",
-          [policy](const std::vector<Json>& args) {
-            policy->impressions.push_back(Json(args));
-            return Json(nullptr);
-          }},
-         {"+compareAdUnitsAndSelectOptimal:secondaryAdUnitId:",
-          [policy](const std::vector<Json>& args) {
-            policy->comparisons.push_back(Json(args));
-            return args.at(0);
-          }}});
-    return policy;
-  }
-};
+// Makes the commercial policy refuse rewarded shows of these units: they serve Facebook demand,
+// the Facebook switch is on and today's Facebook shows are past a threshold of 0. The same state
+// makes it suggest a switch at a paid impression.
+inline void refuseRewardedShows(const std::vector<std::string>& units) {
+  OVCommercialManager& policy = OVCommercialManager::sharedInstance();
+  policy.setFbControlConfig("1;0;0");
+  if (policy.todayFacebookShowCount() == 0) policy.recordFacebookAdShow();
+  for (const std::string& unit : units) policy.recordAdNetworkInfo("Meta", unit);
+}
 
 // The facade by name, noting the events reported to the in-house pipeline.
 struct RecordingFacade : OrvaneSDKPublicByName {

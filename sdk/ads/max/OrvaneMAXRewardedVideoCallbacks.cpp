@@ -9,9 +9,9 @@
 #include "sdk/ads/format/OVAdEvents.h"
 #include "sdk/ads/format/OVAdRevenueReport.h"
 #include "sdk/ads/format/OVRevenueTiers.h"
-#include "sdk/ads/max/MaxCommercialPolicy.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
 #include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
@@ -225,8 +225,8 @@ void OrvaneMAXRewardedVideoManager::didPayRevenueForAd(const MAAd& ad) {
     platform::UserDefaults::standardUserDefaults().setDouble(revenue,
                                                              OVAdRevenueReport::RewardedRevenueKey);
   }
-  MaxCommercialPolicy::recordAdUnitPerformance(unit, revenue, 1.0, 0.0, true);
-  if (MaxCommercialPolicy::shouldSwitchAdForType(kAdType, unit)) {
+  OVCommercialManager::sharedInstance().recordAdUnitPerformance(unit, revenue, 1.0, 0.0, true);
+  if (OVCommercialManager::sharedInstance().shouldSwitchAdForType(std::string(kAdType), unit)) {
     KVLogUtils::info(kTag, "🎬 [MAX Rewarded] 🔄 FB策略触发：建议切换广告位");
     switchToSecondaryAdIfNeeded();
   }

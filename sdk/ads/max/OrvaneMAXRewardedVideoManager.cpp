@@ -10,8 +10,8 @@
 #include "platform/system/UserDefaults.h"
 #include "sdk/ads/format/OVAdEvents.h"
 #include "sdk/ads/format/OVAdUnitChooser.h"
-#include "sdk/ads/max/MaxCommercialPolicy.h"
 #include "sdk/ads/max/MaxShowWait.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/foundation/config/OVConfigReader.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 
@@ -32,7 +32,7 @@ OrvaneMAXRewardedVideoManager::OrvaneMAXRewardedVideoManager(Key)
 
 void OrvaneMAXRewardedVideoManager::initializeDualAdSupport() {
   KVLogUtils::info(kInitTag, "🎬 [MAX Rewarded] 开始初始化双广告位支持");
-  isDualAdEnabled_ = MaxCommercialPolicy::isDualAdEnabledForAdType(kAdType);
+  isDualAdEnabled_ = OVCommercialManager::isDualAdEnabledForAdType(std::string(kAdType));
   KVLogUtils::info(kInitTag, "🎬 [MAX Rewarded] 双广告位启用状态: %@",
                    isDualAdEnabled_ ? "是" : "否");
   if (isDualAdEnabled_) {
@@ -329,9 +329,11 @@ void OrvaneMAXRewardedVideoManager::showForScene(const std::string& requested, b
   std::string unit = selectOptimalAdUnitId();
   std::shared_ptr<MARewardedAd> ad;
   if (isDualAdEnabled_) {
-    if (!MaxCommercialPolicy::shouldShowAd(unit, kAdType, unit == secondaryAdUnitId_)) {
+    if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, std::string(kAdType),
+                                                            unit == secondaryAdUnitId_)) {
       const std::string other = unit == primaryAdUnitId_ ? secondaryAdUnitId_ : primaryAdUnitId_;
-      if (!MaxCommercialPolicy::shouldShowAd(other, kAdType, other == secondaryAdUnitId_)) {
+      if (!OVCommercialManager::sharedInstance().shouldShowAd(other, std::string(kAdType),
+                                                              other == secondaryAdUnitId_)) {
         const char* message = "FB policy blocked all ad units";
         guarded("🎬 [MAX Rewarded] 事件打点异常: %@", [&] {
           Json event = baseSet(shownUnit, scene);
@@ -357,7 +359,7 @@ void OrvaneMAXRewardedVideoManager::showForScene(const std::string& requested, b
     }
     currentAdUnitId_ = unit;
   } else {
-    if (!MaxCommercialPolicy::shouldShowAd(unit, kAdType, false)) {
+    if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, std::string(kAdType), false)) {
       const char* message = "FB policy blocked";
       Json event = baseSet(shownUnit, scene);
       event["w_error_code"] = "10002";

@@ -18,6 +18,8 @@
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/ads/AdsClasses.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
+#include "sdk/ads/policy/OVAdUnitPerformanceRecord.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "testing/FakeSlice.h"
 #include "testing/TestEnvironment.h"
 #include "testing/support/AdStrategyTestSupport.h"
@@ -58,7 +60,7 @@ Json withError(Json event, const Json& code, const std::string& message) {
 class RewardedTest : public test::OrvaneTest {
  protected:
   void SetUp() override {
-    policy = test::FakeCommercialPolicy::install();
+    settlePolicy();
     platform::vendors::adjust::Adjust::initSdk(platform::vendors::adjust::AdjustConfig(
         "app-token", platform::vendors::adjust::AdjustEnvironment::Sandbox));
   }
@@ -70,6 +72,14 @@ class RewardedTest : public test::OrvaneTest {
     auto& manager = OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager();
     manager.setDelegate(delegate);
     return manager;
+  }
+  // The policy reads its control texts in the background once it exists.
+  void settlePolicy() {
+    OVCommercialManager::sharedInstance();
+    env.runUntilIdle();
+  }
+  static Json performance(const std::string& unit) {
+    return OVCommercialManager::sharedInstance().getAdUnitPerformanceData(unit);
   }
   OrvaneMAXRewardedVideoManager& manager() {
     return OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager();
@@ -111,7 +121,6 @@ class RewardedTest : public test::OrvaneTest {
 
   std::shared_ptr<test::RecordingAdDelegate> delegate =
       std::make_shared<test::RecordingAdDelegate>();
-  std::shared_ptr<test::FakeCommercialPolicy> policy;
 };
 
 TEST_F(RewardedTest, SingleLoadsTakeTheFirstMaxUnitBehindAOneSecondGate) {
@@ -184,7 +193,7 @@ TEST_F(RewardedTest, TheBetterReadyUnitIsShownTiesToThePrimary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown + " " + std::to_string(c.primaryECPM));
     env.restart();
-    policy = test::FakeCommercialPolicy::install();
+    settlePolicy();
     MaxSandbox::reset();
     loadWith(kPrimary, c.primaryECPM);
     loadWith(kSecondary, c.secondaryECPM);
@@ -202,7 +211,7 @@ TEST_F(RewardedTest, TheBetterReadyUnitIsShownTiesToThePrimary) {
 TEST_F(RewardedTest, PolicyRefusalsFailAtOnceAndReload) {
   start(false).loadRewardedVideo();
   env.runUntilIdle();
-  policy->refused = {kSingle};
+  test::refuseRewardedShows({kSingle});
   env.advance(2s);
   manager().showRewardedVideoForScene("SCENE_RV");
   EXPECT_TRUE(shows().empty());
@@ -224,13 +233,13 @@ TEST_F(RewardedTest, DualRefusalsTryTheOtherUnitThenFailForBoth) {
   loadWith(kSecondary, 0.1);
   start(true).loadRewardedVideo();
   env.runUntilIdle();
-  policy->refused = {kPrimary};
+  test::refuseRewardedShows({kPrimary});
   manager().showRewardedVideoForScene("SCENE_A");
   EXPECT_EQ(shows(), std::vector<std::string>{kSecondary});
   env.runUntilIdle();  // shown and closed
   env.advance(2s);
 
-  policy->refused = {kPrimary, kSecondary};
+  test::refuseRewardedShows({kPrimary, kSecondary});
   const size_t primaryLoads = loads(kPrimary).size();
   const size_t secondaryLoads = loads(kSecondary).size();
   manager().showRewardedVideoForScene("SCENE_B");
@@ -277,7 +286,7 @@ TEST_F(RewardedTest, ANotReadyRequestFailsOnceWhenItsWaitEndsAndALaterLoadShowsN
     SCOPED_TRACE(c.wait.count());
     env.restart();
     MaxSandbox::reset();
-    policy = test::FakeCommercialPolicy::install();
+    settlePolicy();
     delegate->calls.clear();
     if (c.waitTime) {
       test::storeStrategies({test::enabledSceneJson("SCENE_RV", {{"ad_wait_time", *c.waitTime}})});
@@ -476,8 +485,8 @@ TEST_F(RewardedTest, PaidRevenueReachesThePolicyTheSinksTheSharedTiersAndTheFaca
   manager().showRewardedVideoForScene("SCENE_RV");
   env.runUntilIdle();
 
-  ASSERT_EQ(policy->impressions.size(), 1u);
-  EXPECT_EQ(policy->impressions[0], Json({kPrimary, 0.03, 1.0, 0.0, true}));
+  EXPECT_EQ(OVAdUnitPerformanceRecord::count(performance(kPrimary), "totalShows"), 1);
+  EXPECT_DOUBLE_EQ(OVAdUnitPerformanceRecord::number(performance(kPrimary), "totalRevenue"), 0.03);
   EXPECT_DOUBLE_EQ(UserDefaults::standardUserDefaults().doubleForKey("RV_RevenueUSD"), 0.03);
   const Json impression = {{"ad_platform", "MAX"},
                            {"ad_unit", kPrimary},
@@ -521,12 +530,12 @@ TEST_F(RewardedTest, RevenueOfZeroReportsNothingAndASuggestedSwitchIsLogged) {
   manager().showRewardedVideoForScene("SCENE_RV");
   env.runUntilIdle();
   EXPECT_TRUE(logged("🎬 [MAX Rewarded] ❌ Revenue data 无效或收入为空"));
-  EXPECT_TRUE(policy->impressions.empty());
+  EXPECT_TRUE(OVAdUnitPerformanceRecord::stored(kSingle).is_null());
   EXPECT_TRUE(FirebaseSandbox::eventsNamed("ad_impression").empty());
   EXPECT_TRUE(facade->events.empty());
   EXPECT_TRUE(AdjustSandbox::trackedAdRevenues().empty());  // nothing at 0
 
-  policy->suggestSwitch = true;
+  test::refuseRewardedShows({});
   loadWith(kSingle, 0.001);
   env.advance(2s);
   manager().loadRewardedVideo();
