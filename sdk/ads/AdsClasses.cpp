@@ -1,5 +1,6 @@
 #include "sdk/ads/AdsClasses.h"
 
+#include "sdk/ads/ironsource/OVIronSourceFormatClasses.h"
 #include "sdk/ads/scenes/OVInterstitialSceneInterceptor.h"
 #include "sdk/ads/scenes/OVSceneNameClasses.h"
 
@@ -7,7 +8,8 @@ namespace orvane::ads {
 
 void registerClasses(platform::ClassRegistry& registry) {
   scenes::registerSceneNameClasses(registry);
-  // The interceptor's touch hook, once per process run (the original installs it at class load).
+  ironsource::registerFormatClasses(registry);
+  // The interceptor's touch hook, once per process run.
   OVInterstitialSceneInterceptor::load();
 }
 
