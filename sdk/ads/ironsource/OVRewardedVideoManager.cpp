@@ -18,10 +18,10 @@
 #include "sdk/ads/format/OVAdRevenueReport.h"
 #include "sdk/ads/format/OVAdUnitChooser.h"
 #include "sdk/ads/ironsource/OVCommercialCalls.h"
+#include "sdk/ads/ironsource/OVLevelPlayEvents.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
 #include "sdk/ads/strategy/OVConditionValues.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
-#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 
@@ -38,49 +38,11 @@ platform::dispatch::Duration seconds(double value) {
       std::chrono::duration<double>(value));
 }
 
-bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
-
 bool isReady(const std::shared_ptr<OVRewardedVideoManager::RewardedAd>& ad) {
   return ad && ad->isAdReady();
 }
 
 int64_t wholeMilliseconds(double seconds) { return static_cast<int64_t>(seconds * 1000.0); }
-
-// The event fields of one ad in `scene`; each event takes the keys it sends.
-OVAdEventFields adFields(const OVRewardedVideoManager::AdInfo& info,
-                         const std::optional<std::string>& scene) {
-  OVAdEventFields fields;
-  fields.adType = OVRewardedVideoManager::kAdType;
-  fields.adUnitId = info.adUnitId;
-  fields.network = info.adNetwork;
-  fields.scene = scene;
-  fields.auctionId = info.auctionId;
-  fields.revenue = info.revenue;
-  return fields;
-}
-
-OVAdEventFields unitFields(const std::optional<std::string>& adUnitId, const std::string& source) {
-  OVAdEventFields fields;
-  fields.adType = OVRewardedVideoManager::kAdType;
-  fields.adUnitId = adUnitId;
-  fields.adSource = source;
-  return fields;
-}
-
-OVAdEventFields sceneFields(const std::string& scene) {
-  OVAdEventFields fields;
-  fields.adType = OVRewardedVideoManager::kAdType;
-  fields.scene = scene;
-  return fields;
-}
-
-OVAdEventFields failureFields(const std::string& scene, const std::string& code,
-                              const std::string& message) {
-  OVAdEventFields fields = sceneFields(scene);
-  fields.errorCode = code;
-  fields.errorMsg = message;
-  return fields;
-}
 
 // The scene's wait for a load: its "ad_wait_time" when that is a number above 0.
 double waitSecondsFor(const std::string& scene, double fallback) {
@@ -182,7 +144,8 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
   if (suppressNextShowRequestTrack_) {
     suppressNextShowRequestTrack_ = false;
   } else {
-    OVAdEvents::track(OVAdEvents::ShowRequest, OVAdEvents::showRequest(sceneFields(scene)));
+    OVAdEvents::track(OVAdEvents::ShowRequest,
+                      OVAdEvents::showRequest(OVLevelPlayEvents::scene(kAdType, scene)));
   }
 
   std::shared_ptr<RewardedAd> ad;
@@ -226,8 +189,8 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
   KVLogUtils::warning(KVLogTagAd, "[RV] 广告未就绪 - 单广告位: %@, 主广告位: %@, 备用广告位: %@",
                       isReady(rewardedAd_), isReady(primaryRewardedAd_),
                       isReady(secondaryRewardedAd_));
-  OVAdEvents::track(OVAdEvents::ShowFail,
-                    OVAdEvents::showFail(failureFields(scene, "10001", "Ad not ready")));
+  OVAdEvents::track(OVAdEvents::ShowFail, OVAdEvents::showFail(OVLevelPlayEvents::failure(
+                                              kAdType, scene, "10001", "Ad not ready")));
   waitForLoad(scene);
   load();
 }
@@ -317,8 +280,8 @@ void OVRewardedVideoManager::loadPrimaryRewardedAd() {
   isLoadingPrimary_ = true;
   isPrimaryAdLoaded_ = false;
   OVCommercialCalls::recordAdLoadRequest(currentPrimaryAdUnitId_, kAdType);
-  OVAdEvents::track(OVAdEvents::FillRequest,
-                    OVAdEvents::fillRequest(unitFields(currentPrimaryAdUnitId_, "primary")));
+  OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVLevelPlayEvents::unit(
+                                                 kAdType, currentPrimaryAdUnitId_, "primary")));
   platform::dispatch::mainQueue().async([weak = weak_from_this()] {
     auto self = weak.lock();
     if (!self) return;
@@ -331,8 +294,8 @@ void OVRewardedVideoManager::loadSecondaryRewardedAd() {
   if (isLoadingSecondary_ || currentSecondaryAdUnitId_.empty()) return;
   isLoadingSecondary_ = true;
   OVCommercialCalls::recordAdLoadRequest(currentSecondaryAdUnitId_, kAdType);
-  OVAdEvents::track(OVAdEvents::FillRequest,
-                    OVAdEvents::fillRequest(unitFields(currentSecondaryAdUnitId_, "secondary")));
+  OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVLevelPlayEvents::unit(
+                                                 kAdType, currentSecondaryAdUnitId_, "secondary")));
   if (secondaryRewardedAd_) secondaryRewardedAd_->setDelegate({});
   secondaryRewardedAd_ = makeAd(currentSecondaryAdUnitId_);
 }
@@ -492,7 +455,7 @@ void OVRewardedVideoManager::didLoadAdWithAdInfo(const AdInfo& adInfo) {
   } else {
     currentAdUnitId_ = adInfo.adUnitId;
   }
-  OVAdEventFields filled = adFields(adInfo, std::nullopt);
+  OVAdEventFields filled = OVLevelPlayEvents::ad(kAdType, adInfo, std::nullopt);
   filled.adSource = sourceOf(adInfo.adUnitId);
   filled.fillTimeMs = wholeMilliseconds(fillTime);
   OVAdEvents::track(OVAdEvents::FillSuccess, OVAdEvents::fillSuccess(filled));
@@ -521,7 +484,7 @@ void OVRewardedVideoManager::didFailToLoadAdWithAdUnitId(const std::string& adUn
     isSecondaryAdLoaded_ = false;
     otherBusy = isPrimaryAdLoaded_ || isLoadingPrimary_;
   }
-  OVAdEventFields failed = unitFields(adUnitId, sourceOf(adUnitId));
+  OVAdEventFields failed = OVLevelPlayEvents::unit(kAdType, adUnitId, sourceOf(adUnitId));
   failed.fillTimeMs = wholeMilliseconds(fillTime);
   failed.errorCode = error.code;
   failed.errorMsg = error.localizedDescription();
@@ -538,43 +501,24 @@ void OVRewardedVideoManager::didDisplayAdWithAdInfo(const AdInfo& adInfo) {
                                                              adInfo.instanceId.value_or("unknown"));
                      });
   if (isFacebookAd(adInfo)) OVCommercialCalls::recordFacebookAdShow();
-  OVAdEvents::track(OVAdEvents::ShowSuccess, OVAdEvents::showSuccess(adFields(adInfo, scene)));
+  OVAdEvents::track(OVAdEvents::ShowSuccess,
+                    OVAdEvents::showSuccess(OVLevelPlayEvents::ad(kAdType, adInfo, scene)));
   OVUserProfileManager::sharedManager().increaseAdViewCount();
   OVAdEvents::track(OVAdEvents::RewardedShow,
                     OVAdEvents::formatShow(scene, adInfo.revenue, adInfo.auctionId));
   reportRewardedAdShowWithAdInfo(adInfo);
-  OVAdjustAdRevenueFields adjust;
-  adjust.source = OVAdRevenueReport::IronSourceAdjustSource;
-  adjust.revenue = OVAdRevenueReport::storedRevenue(OVAdRevenueReport::RewardedRevenueKey);
-  adjust.network = adInfo.adNetwork;
-  adjust.unit = adInfo.adUnitId;
-  adjust.placement = adInfo.placementName;
-  adjust.partnerParameters = {{"ad_format", adInfo.adUnitId},
-                              {"ad_unit_id", adInfo.instanceId},
-                              {"auctionId", adInfo.auctionId}};
-  OVAdRevenueReport::trackAdjustAdRevenue(adjust);
+  OVAdRevenueReport::trackAdjustAdRevenue(
+      OVLevelPlayEvents::adjustRevenue(adInfo, OVAdRevenueReport::RewardedRevenueKey));
   rvState_ = 3;
   startRVCloseWatchdogWithTimeout(kDisplayTimeout, adInfo);
 }
 
 void OVRewardedVideoManager::reportRewardedAdShowWithAdInfo(const AdInfo& adInfo) {
-  auto facade = platform::ClassRegistry::instance<OrvaneSDKPublicByName>("OrvaneSDKPublic");
-  if (!facade) {
+  if (!OVLevelPlayEvents::reportShow(
+          "ad_reward_show",
+          OVLevelPlayEvents::showEvent(sceneOrDefault(), adInfo, currentAdUnitId_))) {
     KVLogUtils::warning(KVLogTagAd, "[RV] OrvaneSDKPublic 不可用，跳过 ad_reward_show 上报");
-    return;
   }
-  std::optional<std::string> unit = adInfo.adUnitId;
-  if (!hasText(unit)) unit = currentAdUnitId_;
-  if (!hasText(unit)) unit = adInfo.instanceId;
-  const std::string auctionId =
-      hasText(adInfo.auctionId) ? *adInfo.auctionId : OVConfigReader::auctionId();
-  OVAdShowEventFields fields;
-  fields.scene = sceneOrDefault();
-  fields.adUnitId = unit;
-  fields.network = adInfo.adNetwork;
-  fields.revenue = adInfo.revenue;
-  fields.auctionId = auctionId;
-  facade->reportEventWithName("ad_reward_show", OVAdRevenueReport::showEventParameters(fields));
 }
 
 void OVRewardedVideoManager::didFailToDisplayAdWithAdInfo(const AdInfo& /*adInfo*/,
@@ -587,8 +531,8 @@ void OVRewardedVideoManager::didFailToDisplayAdWithAdInfo(const AdInfo& /*adInfo
   currentScene_.reset();
   updateFailureStatistics();
   OVAdEvents::track(OVAdEvents::ShowFail,
-                    OVAdEvents::showFail(failureFields(scene, std::to_string(error.code),
-                                                       error.localizedDescription())));
+                    OVAdEvents::showFail(OVLevelPlayEvents::failure(
+                        kAdType, scene, std::to_string(error.code), error.localizedDescription())));
   invalidateRVCloseWatchdog();
   rvState_ = 0;
   rvCameBackAfterClick_ = false;
@@ -598,8 +542,8 @@ void OVRewardedVideoManager::didFailToDisplayAdWithAdInfo(const AdInfo& /*adInfo
 
 void OVRewardedVideoManager::didClickAdWithAdInfo(const AdInfo& adInfo) {
   if (isFacebookAd(adInfo)) OVCommercialCalls::recordFacebookAdClick();
-  OVAdEvents::track(OVAdEvents::ShowClick,
-                    OVAdEvents::showClick(adFields(adInfo, sceneOrDefault())));
+  OVAdEvents::track(OVAdEvents::ShowClick, OVAdEvents::showClick(OVLevelPlayEvents::ad(
+                                               kAdType, adInfo, sceneOrDefault())));
   rvCameBackAfterClick_ = false;
 }
 
@@ -607,7 +551,8 @@ void OVRewardedVideoManager::didRewardAdWithAdInfo(const AdInfo& adInfo, const L
   KVLogUtils::info(KVLogTagAd, "[RV] 🎁 获得奖励: %@ x %ld", reward.name, reward.amount);
   receiveRewardForPlacement_ = true;
   const std::string scene = sceneOrDefault();
-  OVAdEvents::track(OVAdEvents::ShowCompleted, OVAdEvents::showCompleted(adFields(adInfo, scene)));
+  OVAdEvents::track(OVAdEvents::ShowCompleted,
+                    OVAdEvents::showCompleted(OVLevelPlayEvents::ad(kAdType, adInfo, scene)));
   restartRVCloseWatchdogWithTimeout(kRewardTimeout, adInfo);
   OVAdEvents::track(OVAdEvents::RewardedCompleted, OVAdEvents::formatShow(scene, adInfo.revenue));
 }
