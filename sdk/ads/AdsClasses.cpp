@@ -1,7 +1,9 @@
 #include "sdk/ads/AdsClasses.h"
 
 #include "sdk/ads/ironsource/IronSourceClasses.h"
+#include "sdk/ads/ironsource/OVIronSourceFormatClasses.h"
 #include "sdk/ads/max/MaxClasses.h"
+#include "sdk/ads/scenes/OVInterstitialSceneInterceptor.h"
 #include "sdk/ads/scenes/OVSceneNameClasses.h"
 
 namespace orvane::ads {
@@ -9,7 +11,10 @@ namespace orvane::ads {
 void registerClasses(platform::ClassRegistry& registry) {
   scenes::registerSceneNameClasses(registry);
   ironsource::registerIronSourceClasses(registry);
+  ironsource::registerFormatClasses(registry);
   max::registerMaxClasses(registry);
+  // The interceptor's touch hook, once per process run.
+  OVInterstitialSceneInterceptor::load();
 }
 
 }  // namespace orvane::ads

@@ -13,6 +13,8 @@
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/base/RespondsTo.h"
+#include "platform/ui/ViewControllerClass.h"
+#include "sdk/ads/AdsClasses.h"
 #include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/facade/OVAdDelegate.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
@@ -20,6 +22,12 @@
 #include "testing/support/FacadeTestSupport.h"
 
 namespace orvane::test {
+
+// The ad area's classes by name, over the UI model's (the interstitial touch hook needs them).
+inline void registerAdClasses() {
+  platform::ui::registerClasses(platform::ClassRegistry::shared());
+  ads::registerClasses(platform::ClassRegistry::shared());
+}
 
 // One ad-unit entry of the configuration.
 inline Json adUnit(const std::string& type, const std::string& primary,

@@ -1,6 +1,7 @@
 #include "sdk/ads/max/MaxClasses.h"
 
 #include "platform/base/Json.h"
+#include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
 #include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"

@@ -197,7 +197,7 @@ TEST_F(OrvaneMAXManagerTest, EventsGoUnchangedAndBadNamesOrParametersAreHandled)
 }
 
 TEST_F(OrvaneMAXManagerTest, OtherAreasReachTheManagerByName) {
-  ads::registerClasses(ClassRegistry::shared());
+  test::registerAdClasses();
   ClassRegistry& registry = ClassRegistry::shared();
   for (const char* selector : {"+sharedMAXManager", "-initMAX",
                                "-initMAXWithCompletion:", "+trackAppLovinEvent:parameters:"}) {

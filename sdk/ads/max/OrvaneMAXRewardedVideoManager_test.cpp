@@ -551,7 +551,7 @@ TEST_F(RewardedTest, RevenueOfZeroReportsNothingAndASuggestedSwitchIsLogged) {
 }
 
 TEST_F(RewardedTest, TheMaxStartWakesTheManagerByNameAndTheFacadeHandsItTheDelegate) {
-  ads::registerClasses(platform::ClassRegistry::shared());
+  test::registerAdClasses();
   test::loadAdConfig(env.dataDirectory() / "bundle",
                      {{"Max_AppKey", "k"}, {"RewardIds", {adUnit("MAX", kSingle)}}});
   auto receiver = platform::ClassRegistry::instance<OVAdDelegateReceiverByName>(
