@@ -50,6 +50,16 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
           OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager().setRewardedVideoDelegate();
           return Json(nullptr);
         }}});
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXInterstitialManager",
+      [] { return OrvaneMAXInterstitialManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  registry.registerClass(
+      "OrvaneMAXInterstitialManager",
+      {{"-setInterstitialDelegate", [](const std::vector<Json>&) {
+          OrvaneMAXInterstitialManager::sharedInterstitialManager().setInterstitialDelegate();
+          return Json(nullptr);
+        }}});
 }
 
 }  // namespace orvane::ads::max

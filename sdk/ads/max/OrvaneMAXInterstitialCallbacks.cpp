@@ -110,7 +110,8 @@ void OrvaneMAXInterstitialManager::didFailToLoadAdForAdUnitIdentifier(const std:
     afterLoadFailure();
   }
   tellDelegate("ovAdManager:didFailToLoadInterstitialForScene:error:", [&](OVAdDelegate& d) {
-    d.didFailToLoadInterstitialForScene(this, scene(), Error(kErrorDomain, error.code, message));
+    d.didFailToLoadInterstitialForScene(this, scene(),
+                                        Error::withDescription(kErrorDomain, error.code, message));
   });
 }
 
@@ -173,7 +174,8 @@ void OrvaneMAXInterstitialManager::didFailToDisplayAd(const MAAd& ad, const MAEr
   event["w_ad_unit_id"] = ad.adUnitIdentifier;
   OVAdEvents::track(OVAdEvents::ShowFail, event);
   tellDelegate("ovAdManager:didFailToShowInterstitialForScene:error:", [&](OVAdDelegate& d) {
-    d.didFailToShowInterstitialForScene(this, sceneName, Error(kErrorDomain, error.code, message));
+    d.didFailToShowInterstitialForScene(this, sceneName,
+                                        Error::withDescription(kErrorDomain, error.code, message));
   });
   isLoadingSingle_ = isLoadingPrimary_ = isLoadingSecondary_ = false;
   reload();

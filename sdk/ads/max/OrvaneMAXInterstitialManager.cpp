@@ -234,7 +234,8 @@ void OrvaneMAXInterstitialManager::showInterAd(const std::optional<std::string>&
 void OrvaneMAXInterstitialManager::failShow(const std::string& scene, int64_t code,
                                             const std::string& message) {
   tellDelegate("ovAdManager:didFailToShowInterstitialForScene:error:", [&](OVAdDelegate& d) {
-    d.didFailToShowInterstitialForScene(this, scene, Error(kErrorDomain, code, message));
+    d.didFailToShowInterstitialForScene(this, scene,
+                                        Error::withDescription(kErrorDomain, code, message));
   });
 }
 

@@ -83,7 +83,7 @@ class InterstitialTest : public test::OrvaneTest {
     return start({adUnit("MAX", kSingle), adUnit("IS", "is-inter")});
   }
   OrvaneMAXInterstitialManager& startDual() {
-    return start({adUnit("MAX", kPrimary, std::string(kSecondary))});
+    return start(Json::array({adUnit("MAX", kPrimary, std::string(kSecondary))}));
   }
   OrvaneMAXInterstitialManager& manager() {
     return OrvaneMAXInterstitialManager::sharedInterstitialManager();
@@ -188,6 +188,7 @@ TEST_F(InterstitialTest, DualModeLoadsBothUnitsAndShowsTheBetterOne) {
     SCOPED_TRACE(c.shown + " " + std::to_string(c.primary));
     env.restart();
     MaxSandbox::reset();
+    ThinkingDataSandbox::reset();
     SetUp();
     delegate->calls.clear();
     MaxSandbox::setLoadScript(kPrimary, withRevenue(c.primary));
@@ -214,12 +215,12 @@ TEST_F(InterstitialTest, DualModeLoadsBothUnitsAndShowsTheBetterOne) {
 TEST_F(InterstitialTest, BlockedRequestsFailWithTheInterceptorsReason) {
   startSingle();
   env.runUntilIdle();
-  manager().showInterAd(std::string("SCENE_UNKNOWN"));  // no strategy for it
+  manager().showInterAd(std::string("SCENE_INTER_LEVEL_FAIL"));  // no strategy for it
   ASSERT_EQ(delegate->named("didFailToShowInterstitial").size(), 1u);
   const Error error = *delegate->named("didFailToShowInterstitial")[0].error;
   EXPECT_EQ(error.domain, "OVInterstitial");
   EXPECT_EQ(error.code, -4);
-  EXPECT_EQ(error.message, "strategy_missing");
+  EXPECT_EQ(error.localizedDescription(), "strategy_missing");
   EXPECT_TRUE(shows().empty());
   EXPECT_FALSE(manager().isShowingInterstitial());
 }
@@ -246,7 +247,8 @@ TEST_F(InterstitialTest, ARequestDuringAShowIsIgnoredAndOthersFailAsTheyShould) 
   env.advance(2s);
   manager().showInterAd(std::string(kWin));
   EXPECT_EQ(showFailureCodes(), (std::vector<int64_t>{1001, 1002}));
-  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[1].error->message, "无法获取根视图控制器");
+  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[1].error->localizedDescription(),
+            "无法获取根视图控制器");
 }
 
 TEST_F(InterstitialTest, APendingRequestIsShownWhenTheAdLoadsWithinTheSceneWait) {
@@ -256,7 +258,8 @@ TEST_F(InterstitialTest, APendingRequestIsShownWhenTheAdLoadsWithinTheSceneWait)
   MaxSandbox::setLoadScript(kSingle, late);
   startSingle().showInterAd(std::string(kWin));
   EXPECT_EQ(showFailureCodes(), std::vector<int64_t>{1003});
-  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[0].error->message, "广告未准备就绪");
+  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[0].error->localizedDescription(),
+            "广告未准备就绪");
   EXPECT_TRUE(manager().hasShowAd());
   EXPECT_TRUE(manager().isShowingInterstitial());  // a set wait keeps the request in progress
   env.advance(1s);
@@ -276,6 +279,7 @@ TEST_F(InterstitialTest, APendingRequestEndsWithItsWaitAndALaterLoadShowsNothing
     SCOPED_TRACE(c.wait.count());
     env.restart();
     MaxSandbox::reset();
+    ThinkingDataSandbox::reset();
     SetUp();
     delegate->calls.clear();
     if (c.waitTime) allowScenes({{kWin, {{"ad_wait_time", *c.waitTime}}}});
@@ -288,7 +292,8 @@ TEST_F(InterstitialTest, APendingRequestEndsWithItsWaitAndALaterLoadShowsNothing
     EXPECT_FALSE(manager().isShowingInterstitial());
     EXPECT_EQ(showFailureCodes(), c.codes);
     if (c.codes.size() > 1) {
-      EXPECT_EQ(delegate->named("didFailToShowInterstitial")[1].error->message, "ad_load_timeout");
+      EXPECT_EQ(delegate->named("didFailToShowInterstitial")[1].error->localizedDescription(),
+                "ad_load_timeout");
     }
     MaxSandbox::finishPendingLoad(kSingle);
     env.advance(1h);
@@ -307,28 +312,21 @@ TEST_F(InterstitialTest, ACancelledOrReplacedRequestIsNotShownLater) {
   EXPECT_TRUE(shows().empty());
 
   // A pending request gives way to a newer scene, which is shown when the ad comes.
-  env.advance(5s);
   allowScenes({{kWin, {{"ad_wait_time", 30}}}, {"SCENE_B", {{"ad_wait_time", 30}}}});
-  MaxSandbox::setShowScript(kSingle, {});
-  manager().loadInterstitial();
+  env.advance(5s);
+  manager().showInterAd(std::string(kWin));  // the ad loaded above: shown, closed, reloading
   env.runUntilIdle();
-  MaxShowScript staying;
-  staying.hideAfter = std::nullopt;
-  MaxSandbox::setShowScript(kSingle, staying);
+  ASSERT_EQ(shows().size(), 1u);
   manager().showInterAd(std::string(kWin));
-  env.runUntilIdle();
-  MaxSandbox::fireHide(kSingle);  // closes and reloads: nothing ready now
-  env.runUntilIdle();
-  MaxSandbox::setLoadScript(kSingle, never());
-  env.advance(2s);
-  manager().loadInterstitial();
-  manager().showInterAd(std::string(kWin));
+  EXPECT_TRUE(manager().isShowingInterstitial());
   manager().showInterAd(std::string("SCENE_B"));
   EXPECT_EQ(manager().currentScene(), "SCENE_B");
   MaxSandbox::finishPendingLoad(kSingle);
   env.runUntilIdle();
   EXPECT_EQ(shows().size(), 2u);
   EXPECT_EQ(delegate->named("didShowInterstitial").back().subject, "SCENE_B");
+  env.advance(1min);
+  EXPECT_EQ(showFailureCodes(), (std::vector<int64_t>{1003, 1003, 1003}));  // no 1004
 }
 
 TEST_F(InterstitialTest, DualModeWithNoUsableUnitStaysPendingOnlyForTheWait) {
@@ -336,7 +334,7 @@ TEST_F(InterstitialTest, DualModeWithNoUsableUnitStaysPendingOnlyForTheWait) {
   MaxSandbox::setLoadScript(kSecondary, never());
   startDual().showInterAd(std::string(kWin));
   EXPECT_EQ(showFailureCodes(), std::vector<int64_t>{1003});
-  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[0].error->message,
+  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[0].error->localizedDescription(),
             "双广告位模式下无可用广告位");
   EXPECT_TRUE(manager().hasShowAd());
   EXPECT_FALSE(manager().isShowingInterstitial());
@@ -519,14 +517,15 @@ TEST_F(InterstitialTest, SingleModeRevenueReachesTheSinksItsOwnTiersAndTheFacade
 }
 
 TEST_F(InterstitialTest, TheMaxStartAndTheSceneManagerReachTheManager) {
+  test::loadAdConfig(env.dataDirectory() / "bundle",
+                     {{"Max_AppKey", "k"}, {"InterIds", Json::array({adUnit("MAX", kSingle)})}});
   test::registerAdClasses();
   auto receiver =
       platform::ClassRegistry::instance<OVAdDelegateReceiverByName>("OrvaneMAXInterstitialManager");
-  ASSERT_TRUE(receiver);
-  test::loadAdConfig(env.dataDirectory() / "bundle",
-                     {{"Max_AppKey", "k"}, {"InterIds", {adUnit("MAX", kSingle)}}});
-  receiver->setDelegate(delegate);  // creates it: the first load
+  ASSERT_TRUE(receiver);  // made now: its first load
+  receiver->setDelegate(delegate);
   env.runUntilIdle();
+  EXPECT_EQ(delegate->named("didLoadInterstitial").size(), 1u);
   env.advance(1s);
   OrvaneMAXManager::sharedMAXManager().initMAX();
   env.runUntilIdle();
@@ -536,6 +535,7 @@ TEST_F(InterstitialTest, TheMaxStartAndTheSceneManagerReachTheManager) {
   OVInterstitialSceneManager::sharedManager().triggerLevelWaitScene();
   env.runUntilIdle();
   EXPECT_EQ(shows().size(), 1u);
+  EXPECT_EQ(delegate->named("didShowInterstitial").at(0).subject, "SCENE_INTER_LEVEL_WAIT");
 }
 
 }  // namespace

@@ -102,9 +102,9 @@ void OrvaneMAXRewardedVideoManager::didFailToLoadAdForAdUnitIdentifier(const std
     OVAdEvents::track(OVAdEvents::FillFail, event);
   });
   tellDelegate("ovAdManager:didFailToLoadAd:adType:error:", [&](OVAdDelegate& d) {
-    d.didFailToLoadAd(
-        this, unit, kAdType,
-        Error("OrvaneSDK", error.code, messageOr(error, "Rewarded video load failed")));
+    d.didFailToLoadAd(this, unit, kAdType,
+                      Error::withDescription("OrvaneSDK", error.code,
+                                             messageOr(error, "Rewarded video load failed")));
   });
   if (shouldRetry()) {
     const double delay = retry_.calculateRetryDelay();
@@ -192,7 +192,8 @@ void OrvaneMAXRewardedVideoManager::didFailToDisplayAd(const MAAd& ad, const MAE
   });
   tellDelegate("ovAdManager:didFailToShowRewardedVideoForScene:error:", [&](OVAdDelegate& d) {
     d.didFailToShowRewardedVideoForScene(
-        nullptr, currentScene_, Error(kErrorDomain, error.code, messageOr(error, "展示失败")));
+        nullptr, currentScene_,
+        Error::withDescription(kErrorDomain, error.code, messageOr(error, "展示失败")));
   });
   currentScene_.clear();
   if (shouldRetry()) {

@@ -110,6 +110,11 @@ void OrvaneMAXRewardedVideoManager::loadRewardedVideo() {
     loadDualRewardedAds();
     return;
   }
+  if (currentAdUnitId_.empty()) {
+    // MAX refuses an ad object without a unit.
+    KVLogUtils::warning(kTag, "🎬 [MAX Rewarded] 未配置 MAX 激励视频广告位，跳过加载");
+    return;
+  }
   const double now = platform::Clock::nowSeconds();
   if (lastLoadRequestTime_ > 0 && now - lastLoadRequestTime_ < minLoadRequestInterval_) {
     KVLogUtils::info(kTag, "🎬 [MAX Rewarded] 请求间隔过短，跳过本次单广告位加载触发");
@@ -288,7 +293,8 @@ void OrvaneMAXRewardedVideoManager::showRewardedVideoForScene(const std::string&
 void OrvaneMAXRewardedVideoManager::failShow(const std::string& scene, int64_t code,
                                              const std::string& message) {
   tellDelegate("ovAdManager:didFailToShowRewardedVideoForScene:error:", [&](OVAdDelegate& d) {
-    d.didFailToShowRewardedVideoForScene(nullptr, scene, Error(kErrorDomain, code, message));
+    d.didFailToShowRewardedVideoForScene(nullptr, scene,
+                                         Error::withDescription(kErrorDomain, code, message));
   });
 }
 

@@ -222,7 +222,7 @@ TEST_F(RewardedTest, PolicyRefusalsFailAtOnceAndReload) {
   EXPECT_EQ(failed[0].subject, "SCENE_RV");
   EXPECT_EQ(failed[0].error->domain, "OrvaneMAXRewarded");
   EXPECT_EQ(failed[0].error->code, 10002);
-  EXPECT_EQ(failed[0].error->message, "FB policy blocked");
+  EXPECT_EQ(failed[0].error->localizedDescription(), "FB policy blocked");
   EXPECT_FALSE(failed[0].withSender);
   env.runUntilIdle();
   EXPECT_EQ(loads(kSingle).size(), 2u);
@@ -247,7 +247,7 @@ TEST_F(RewardedTest, DualRefusalsTryTheOtherUnitThenFailForBoth) {
   EXPECT_EQ(thinking("SDK_ad_show_fail").back()["w_error_msg"], "FB policy blocked all ad units");
   EXPECT_EQ(thinking("SDK_ad_show_fail").back()["w_error_code"], "10002");
   ASSERT_EQ(delegate->named("didFailToShowRewardedVideo").size(), 1u);
-  EXPECT_EQ(delegate->named("didFailToShowRewardedVideo")[0].error->message,
+  EXPECT_EQ(delegate->named("didFailToShowRewardedVideo")[0].error->localizedDescription(),
             "FB policy blocked all ad units");
   EXPECT_FALSE(manager().isRewardedVideoReadyForScene("SCENE_B"));  // both objects dropped
   env.runUntilIdle();
@@ -431,7 +431,8 @@ TEST_F(RewardedTest, FailedLoadsBackOffThenPauseUntilALoadSucceeds) {
   env.runUntilIdle();
   EXPECT_EQ(thinking("SDK_ad_fill_fail")[0],
             withError(base(kSingle, "rewarded_video_show"), -1009, "Unknown error"));
-  EXPECT_EQ(delegate->named("didFailToLoadAd")[0].error->message, "Rewarded video load failed");
+  EXPECT_EQ(delegate->named("didFailToLoadAd")[0].error->localizedDescription(),
+            "Rewarded video load failed");
   for (auto delay : {2s, 4s, 8s, 16s, 32s}) {
     const size_t before = loads(kSingle).size();
     env.advance(delay - 1ms);
@@ -553,7 +554,7 @@ TEST_F(RewardedTest, RevenueOfZeroReportsNothingAndASuggestedSwitchIsLogged) {
 TEST_F(RewardedTest, TheMaxStartWakesTheManagerByNameAndTheFacadeHandsItTheDelegate) {
   test::registerAdClasses();
   test::loadAdConfig(env.dataDirectory() / "bundle",
-                     {{"Max_AppKey", "k"}, {"RewardIds", {adUnit("MAX", kSingle)}}});
+                     {{"Max_AppKey", "k"}, {"RewardIds", Json::array({adUnit("MAX", kSingle)})}});
   auto receiver = platform::ClassRegistry::instance<OVAdDelegateReceiverByName>(
       "OrvaneMAXRewardedVideoManager");
   ASSERT_TRUE(receiver);
