@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/ClassRegistry.h"
@@ -14,6 +15,8 @@
 #include "platform/base/Json.h"
 #include "platform/base/RespondsTo.h"
 #include "platform/ui/ViewControllerClass.h"
+#include "platform/vendors/max/MaxSandbox.h"
+#include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/ads/AdsClasses.h"
 #include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/facade/OVAdDelegate.h"
@@ -58,7 +61,7 @@ inline void installStartSignalRecorder(const std::string& name, const std::strin
 // The application's ad delegate as the MAX managers see it: every rewarded and interstitial
 // callback noted as "<callback> <scene or ad id>", with its error and whether the sender was the
 // manager.
-class RecordingAdDelegate : public OVAdDelegate {
+class MaxAdDelegateRecorder : public OVAdDelegate {
  public:
   struct Call {
     std::string name;
@@ -152,6 +155,34 @@ class RecordingAdDelegate : public OVAdDelegate {
  private:
   void note(Call call) { calls.push_back(std::move(call)); }
 };
+
+// The properties of the ThinkingData events of that name, in order.
+inline std::vector<Json> thinkingEvents(std::string_view name) {
+  std::vector<Json> events;
+  for (const auto& call :
+       platform::vendors::thinkingdata::ThinkingDataSandbox::recorder().callsNamed("track")) {
+    if (call.arguments["eventName"] == name) events.push_back(call.arguments["properties"]);
+  }
+  return events;
+}
+
+// How many loads MAX was asked for on the unit.
+inline size_t maxLoads(const std::string& unit) {
+  size_t count = 0;
+  for (const auto& call : platform::vendors::max::MaxSandbox::recorder().callsNamed("loadAd")) {
+    if (call.arguments["adUnitIdentifier"] == unit) ++count;
+  }
+  return count;
+}
+
+// The units MAX was asked to show, in order.
+inline std::vector<std::string> maxShows() {
+  std::vector<std::string> units;
+  for (const auto& call : platform::vendors::max::MaxSandbox::recorder().callsNamed("showAd")) {
+    units.push_back(call.arguments["adUnitIdentifier"].get<std::string>());
+  }
+  return units;
+}
 
 // Makes the commercial policy refuse rewarded shows of these units: they serve Facebook demand,
 // the Facebook switch is on and today's Facebook shows are past a threshold of 0. The same state

@@ -89,27 +89,6 @@ class InterstitialTest : public test::OrvaneTest {
     return OrvaneMAXInterstitialManager::sharedInterstitialManager();
   }
 
-  static std::vector<Json> thinking(std::string_view name) {
-    std::vector<Json> events;
-    for (const auto& call : ThinkingDataSandbox::recorder().callsNamed("track")) {
-      if (call.arguments["eventName"] == name) events.push_back(call.arguments["properties"]);
-    }
-    return events;
-  }
-  static size_t loads(const std::string& unit) {
-    size_t count = 0;
-    for (const auto& call : MaxSandbox::recorder().callsNamed("loadAd")) {
-      if (call.arguments["adUnitIdentifier"] == unit) ++count;
-    }
-    return count;
-  }
-  static std::vector<std::string> shows() {
-    std::vector<std::string> out;
-    for (const auto& call : MaxSandbox::recorder().callsNamed("showAd")) {
-      out.push_back(call.arguments["adUnitIdentifier"].get<std::string>());
-    }
-    return out;
-  }
   static MaxLoadScript never() {
     MaxLoadScript script;
     script.delay = std::nullopt;
@@ -133,8 +112,8 @@ class InterstitialTest : public test::OrvaneTest {
   }
 
   std::shared_ptr<platform::ui::Window> window;
-  std::shared_ptr<test::RecordingAdDelegate> delegate =
-      std::make_shared<test::RecordingAdDelegate>();
+  std::shared_ptr<test::MaxAdDelegateRecorder> delegate =
+      std::make_shared<test::MaxAdDelegateRecorder>();
 };
 
 TEST_F(InterstitialTest, SingleModeLoadsTheFirstMaxEntryAtCreationWithItsDelegates) {
@@ -142,10 +121,10 @@ TEST_F(InterstitialTest, SingleModeLoadsTheFirstMaxEntryAtCreationWithItsDelegat
   start({adUnit("MAX", kSingle), adUnit("IS", "is-inter")});
   env.runUntilIdle();
   EXPECT_FALSE(manager().isDualAdEnabled());
-  EXPECT_EQ(loads(kSingle), 1u);
-  EXPECT_EQ(loads("is-inter"), 0u);
+  EXPECT_EQ(test::maxLoads(kSingle), 1u);
+  EXPECT_EQ(test::maxLoads("is-inter"), 0u);
   const Json request = {{"w_ad_type", "interstitial"}, {"w_ad_unit_id", kSingle}};
-  EXPECT_EQ(thinking("SDK_ad_fill_request"), std::vector<Json>{request});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request"), std::vector<Json>{request});
   EXPECT_EQ(MaxSandbox::recorder().last("setAdExtraParameter")->arguments["key"],
             "disable_auto_retries");
   EXPECT_TRUE(manager().isLoadInterstitial());
@@ -154,7 +133,7 @@ TEST_F(InterstitialTest, SingleModeLoadsTheFirstMaxEntryAtCreationWithItsDelegat
   EXPECT_EQ(delegate->calls[0].adId, kSingle);
   EXPECT_TRUE(delegate->calls[0].withSender);
   EXPECT_EQ(
-      thinking("SDK_ad_fill_success")[0],
+      test::thinkingEvents("SDK_ad_fill_success")[0],
       Json({{"w_ad_type", "interstitial"}, {"w_ad_unit_id", kSingle}, {"w_network", "AppLovin"}}));
 
   // The start-up's signal within the same second is dropped; a second later it loads anew.
@@ -163,7 +142,7 @@ TEST_F(InterstitialTest, SingleModeLoadsTheFirstMaxEntryAtCreationWithItsDelegat
   env.advance(1s);
   manager().setInterstitialDelegate();
   env.runUntilIdle();
-  EXPECT_EQ(loads(kSingle), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
   EXPECT_EQ(MaxSandbox::recorder().count("createAd"), 2u);  // a new object per load
 }
 
@@ -196,15 +175,16 @@ TEST_F(InterstitialTest, DualModeLoadsBothUnitsAndShowsTheBetterOne) {
     startDual();
     env.runUntilIdle();
     EXPECT_TRUE(manager().isDualAdEnabled());
-    ASSERT_EQ(thinking("SDK_ad_fill_request").size(), 2u);
-    EXPECT_EQ(thinking("SDK_ad_fill_request")[1], Json({{"w_ad_type", "interstitial"},
-                                                        {"w_ad_unit_id", kSecondary},
-                                                        {"w_ad_position", "secondary"}}));
-    EXPECT_EQ(thinking("SDK_ad_fill_success")[0]["w_ad_position"], "primary");
+    ASSERT_EQ(test::thinkingEvents("SDK_ad_fill_request").size(), 2u);
+    EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request")[1],
+              Json({{"w_ad_type", "interstitial"},
+                    {"w_ad_unit_id", kSecondary},
+                    {"w_ad_position", "secondary"}}));
+    EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_success")[0]["w_ad_position"], "primary");
     manager().showInterAd(std::string(kWin));
     env.runUntilIdle();
-    EXPECT_EQ(shows(), std::vector<std::string>{c.shown});
-    const Json request = thinking("SDK_ad_show_request").at(0);
+    EXPECT_EQ(test::maxShows(), std::vector<std::string>{c.shown});
+    const Json request = test::thinkingEvents("SDK_ad_show_request").at(0);
     EXPECT_EQ(request["w_ad_unit_id"], c.shown);
     EXPECT_EQ(request["w_ad_position"], c.shown == kPrimary ? "primary" : "secondary");
     EXPECT_DOUBLE_EQ(request["w_ad_revenue"].get<double>(),
@@ -221,7 +201,7 @@ TEST_F(InterstitialTest, BlockedRequestsFailWithTheInterceptorsReason) {
   EXPECT_EQ(error.domain, "OVInterstitial");
   EXPECT_EQ(error.code, -4);
   EXPECT_EQ(error.localizedDescription(), "strategy_missing");
-  EXPECT_TRUE(shows().empty());
+  EXPECT_TRUE(test::maxShows().empty());
   EXPECT_FALSE(manager().isShowingInterstitial());
 }
 
@@ -264,7 +244,7 @@ TEST_F(InterstitialTest, APendingRequestIsShownWhenTheAdLoadsWithinTheSceneWait)
   EXPECT_TRUE(manager().isShowingInterstitial());  // a set wait keeps the request in progress
   env.advance(1s);
   env.runUntilIdle();
-  EXPECT_EQ(shows(), std::vector<std::string>{kSingle});
+  EXPECT_EQ(test::maxShows(), std::vector<std::string>{kSingle});
   env.advance(10s);
   EXPECT_EQ(showFailureCodes(), std::vector<int64_t>{1003});  // no 1004
 }
@@ -297,7 +277,7 @@ TEST_F(InterstitialTest, APendingRequestEndsWithItsWaitAndALaterLoadShowsNothing
     }
     MaxSandbox::finishPendingLoad(kSingle);
     env.advance(1h);
-    EXPECT_TRUE(shows().empty());
+    EXPECT_TRUE(test::maxShows().empty());
   }
 }
 
@@ -309,21 +289,21 @@ TEST_F(InterstitialTest, ACancelledOrReplacedRequestIsNotShownLater) {
   EXPECT_FALSE(manager().currentScene());
   MaxSandbox::finishPendingLoad(kSingle);
   env.runUntilIdle();
-  EXPECT_TRUE(shows().empty());
+  EXPECT_TRUE(test::maxShows().empty());
 
   // A pending request gives way to a newer scene, which is shown when the ad comes.
   allowScenes({{kWin, {{"ad_wait_time", 30}}}, {"SCENE_B", {{"ad_wait_time", 30}}}});
   env.advance(5s);
   manager().showInterAd(std::string(kWin));  // the ad loaded above: shown, closed, reloading
   env.runUntilIdle();
-  ASSERT_EQ(shows().size(), 1u);
+  ASSERT_EQ(test::maxShows().size(), 1u);
   manager().showInterAd(std::string(kWin));
   EXPECT_TRUE(manager().isShowingInterstitial());
   manager().showInterAd(std::string("SCENE_B"));
   EXPECT_EQ(manager().currentScene(), "SCENE_B");
   MaxSandbox::finishPendingLoad(kSingle);
   env.runUntilIdle();
-  EXPECT_EQ(shows().size(), 2u);
+  EXPECT_EQ(test::maxShows().size(), 2u);
   EXPECT_EQ(delegate->named("didShowInterstitial").back().subject, "SCENE_B");
   env.advance(1min);
   EXPECT_EQ(showFailureCodes(), (std::vector<int64_t>{1003, 1003, 1003}));  // no 1004
@@ -342,7 +322,7 @@ TEST_F(InterstitialTest, DualModeWithNoUsableUnitStaysPendingOnlyForTheWait) {
   EXPECT_FALSE(manager().hasShowAd());
   MaxSandbox::finishPendingLoad(kPrimary);
   env.runUntilIdle();
-  EXPECT_TRUE(shows().empty());
+  EXPECT_TRUE(test::maxShows().empty());
   EXPECT_EQ(showFailureCodes(), std::vector<int64_t>{1003});
 }
 
@@ -366,12 +346,12 @@ TEST_F(InterstitialTest, DisplayClickAndCloseAreReportedAndTheNextAdLoads) {
                       {"w_ad_unit_id", kSingle},
                       {"w_network", "Mintegral"},
                       {"w_ad_revenue", 0.02}};
-  Json success = thinking("SDK_ad_show_success").at(0);
+  Json success = test::thinkingEvents("SDK_ad_show_success").at(0);
   EXPECT_FALSE(success["w_auctionId"].get<std::string>().empty());
   success.erase("w_auctionId");
   EXPECT_EQ(success, shown);
-  EXPECT_EQ(thinking("SDK_ad_show_completed"), std::vector<Json>{shown});
-  EXPECT_EQ(thinking("SDK_ad_show_click"), std::vector<Json>{shown});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_completed"), std::vector<Json>{shown});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_click"), std::vector<Json>{shown});
   const Json maxParameters = {{"ad_type", "interstitial"},
                               {"ad_unit_id", kSingle},
                               {"ad_scene", kWin},
@@ -380,7 +360,7 @@ TEST_F(InterstitialTest, DisplayClickAndCloseAreReportedAndTheNextAdLoads) {
   EXPECT_EQ(MaxSandbox::trackedEvents(),
             (std::vector<Json>{{{"name", "ad_view"}, {"parameters", maxParameters}},
                                {{"name", "ad_clicked"}, {"parameters", maxParameters}}}));
-  const Json interShow = thinking("AD_Inter_show").at(0);
+  const Json interShow = test::thinkingEvents("AD_Inter_show").at(0);
   EXPECT_EQ(interShow["w_scene"], kWin);
   EXPECT_DOUBLE_EQ(interShow["w_revenue"].get<double>(), 20.0);
   const auto revenues = AdjustSandbox::trackedAdRevenues();
@@ -401,7 +381,7 @@ TEST_F(InterstitialTest, DisplayClickAndCloseAreReportedAndTheNextAdLoads) {
                                       "didLoadInterstitial SCENE_INTER_LEVEL_WIN"}));
   EXPECT_FALSE(manager().isShowingInterstitial());
   EXPECT_FALSE(manager().currentScene());
-  EXPECT_EQ(loads(kSingle), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
 }
 
 TEST_F(InterstitialTest, ADisplayFailureIsReportedAndReloads) {
@@ -418,37 +398,37 @@ TEST_F(InterstitialTest, ADisplayFailureIsReportedAndReloads) {
                         {"w_error_code", -23},
                         {"w_error_msg", "展示失败"},
                         {"w_ad_unit_id", kSingle}};
-  EXPECT_EQ(thinking("SDK_ad_show_fail"), std::vector<Json>{failure});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_fail"), std::vector<Json>{failure});
   const auto failed = delegate->named("didFailToShowInterstitial");
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0].error->domain, "OrvaneMAXInterstitial");
   EXPECT_EQ(failed[0].error->code, -23);
   EXPECT_FALSE(manager().isShowingInterstitial());
-  EXPECT_EQ(loads(kSingle), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
 }
 
 TEST_F(InterstitialTest, FailedLoadsRetryEveryFiveSecondsUntilTheBrake) {
   MaxSandbox::setLoadScript(kSingle, MaxLoadScript::failing(204, "No fill"));
   startSingle();
   env.runUntilIdle();
-  EXPECT_EQ(thinking("SDK_ad_fill_fail")[0], Json({{"w_ad_type", "interstitial"},
-                                                   {"w_ad_unit_id", kSingle},
-                                                   {"w_error_code", 204},
-                                                   {"w_error_msg", "No fill"}}));
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_fail")[0], Json({{"w_ad_type", "interstitial"},
+                                                               {"w_ad_unit_id", kSingle},
+                                                               {"w_error_code", 204},
+                                                               {"w_error_msg", "No fill"}}));
   const auto failed = delegate->named("didFailToLoadInterstitial");
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0].error->domain, "OrvaneMAXInterstitial");
   for (int retry = 1; retry <= 4; ++retry) {
     env.advance(4999ms);
-    EXPECT_EQ(loads(kSingle), size_t(retry)) << retry;
+    EXPECT_EQ(test::maxLoads(kSingle), size_t(retry)) << retry;
     env.advance(1ms);
-    EXPECT_EQ(loads(kSingle), size_t(retry + 1)) << retry;
+    EXPECT_EQ(test::maxLoads(kSingle), size_t(retry + 1)) << retry;
   }
   // The fifth counted failure brakes.
   EXPECT_TRUE(logged("失败次数达到上限，停止重试"));
   EXPECT_TRUE(manager().retryPolicy().isRetryPaused());
   env.advance(1h);
-  EXPECT_EQ(loads(kSingle), 5u);
+  EXPECT_EQ(test::maxLoads(kSingle), 5u);
 
   MaxSandbox::setLoadScript(kSingle, {});
   manager().loadInterstitial();
@@ -470,12 +450,12 @@ TEST_F(InterstitialTest, ADualSuccessLiftsTheBrakeToo) {
   EXPECT_EQ(manager().retryPolicy().totalFailureCount(), 0);
   // Failures count again from zero, with their retries.
   MaxSandbox::setLoadScript(kPrimary, MaxLoadScript::failing(204));
-  const size_t before = loads(kPrimary);
+  const size_t before = test::maxLoads(kPrimary);
   env.advance(2s);
   manager().loadInterstitial();
   env.runUntilIdle();
   env.advance(5s);
-  EXPECT_GT(loads(kPrimary), before + 1);
+  EXPECT_GT(test::maxLoads(kPrimary), before + 1);
 }
 
 TEST_F(InterstitialTest, SingleModeRevenueReachesTheSinksItsOwnTiersAndTheFacade) {
@@ -529,12 +509,12 @@ TEST_F(InterstitialTest, TheMaxStartAndTheSceneManagerReachTheManager) {
   env.advance(1s);
   OrvaneMAXManager::sharedMAXManager().initMAX();
   env.runUntilIdle();
-  EXPECT_EQ(loads(kSingle), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
 
   OVInterstitialSceneManager::sharedManager().setMaxManager(OrvaneMAXInterstitialManager::shared());
   OVInterstitialSceneManager::sharedManager().triggerLevelWaitScene();
   env.runUntilIdle();
-  EXPECT_EQ(shows().size(), 1u);
+  EXPECT_EQ(test::maxShows().size(), 1u);
   EXPECT_EQ(delegate->named("didShowInterstitial").at(0).subject, "SCENE_INTER_LEVEL_WAIT");
 }
 

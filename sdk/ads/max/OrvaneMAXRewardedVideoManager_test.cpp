@@ -85,28 +85,6 @@ class RewardedTest : public test::OrvaneTest {
     return OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager();
   }
 
-  // The properties of the ThinkingData events of that name, in order.
-  static std::vector<Json> thinking(std::string_view name) {
-    std::vector<Json> events;
-    for (const auto& call : ThinkingDataSandbox::recorder().callsNamed("track")) {
-      if (call.arguments["eventName"] == name) events.push_back(call.arguments["properties"]);
-    }
-    return events;
-  }
-  static std::vector<std::string> loads(const std::string& unit) {
-    std::vector<std::string> out;
-    for (const auto& call : MaxSandbox::recorder().callsNamed("loadAd")) {
-      if (call.arguments["adUnitIdentifier"] == unit) out.push_back(unit);
-    }
-    return out;
-  }
-  static std::vector<std::string> shows() {
-    std::vector<std::string> out;
-    for (const auto& call : MaxSandbox::recorder().callsNamed("showAd")) {
-      out.push_back(call.arguments["adUnitIdentifier"].get<std::string>());
-    }
-    return out;
-  }
   static void loadWith(const std::string& unit, double revenue,
                        std::optional<std::chrono::nanoseconds> delay = 0s) {
     MaxLoadScript script;
@@ -119,17 +97,17 @@ class RewardedTest : public test::OrvaneTest {
     return env.log().contains(text);
   }
 
-  std::shared_ptr<test::RecordingAdDelegate> delegate =
-      std::make_shared<test::RecordingAdDelegate>();
+  std::shared_ptr<test::MaxAdDelegateRecorder> delegate =
+      std::make_shared<test::MaxAdDelegateRecorder>();
 };
 
 TEST_F(RewardedTest, SingleLoadsTakeTheFirstMaxUnitBehindAOneSecondGate) {
   start(false).setRewardedVideoDelegate();
   env.runUntilIdle();
   EXPECT_FALSE(manager().isDualAdEnabled());
-  EXPECT_EQ(thinking("SDK_ad_fill_request"),
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request"),
             std::vector<Json>{base(kSingle, "rewarded_video_show")});
-  EXPECT_EQ(loads(kSingle).size(), 1u);
+  EXPECT_EQ(test::maxLoads(kSingle), 1u);
   const auto parameter = MaxSandbox::recorder().last("setAdExtraParameter")->arguments;
   EXPECT_EQ(parameter["key"], "disable_auto_retries");
   EXPECT_EQ(parameter["value"], "true");
@@ -138,11 +116,11 @@ TEST_F(RewardedTest, SingleLoadsTakeTheFirstMaxUnitBehindAOneSecondGate) {
   env.advance(999ms);
   manager().loadRewardedVideo();
   EXPECT_TRUE(logged("🎬 [MAX Rewarded] 请求间隔过短，跳过本次单广告位加载触发"));
-  EXPECT_EQ(thinking("SDK_ad_fill_request").size(), 1u);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request").size(), 1u);
   env.advance(1ms);
   manager().loadRewardedVideo();
   env.runUntilIdle();
-  EXPECT_EQ(thinking("SDK_ad_fill_request").size(), 2u);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request").size(), 2u);
   EXPECT_EQ(MaxSandbox::recorder().count("createAd"), 1u);  // one object per unit
   EXPECT_EQ(delegate->names(), (std::vector<std::string>{"didLoadAd rv-1", "didLoadAd rv-1"}));
   EXPECT_TRUE(delegate->calls[0].withSender);
@@ -153,14 +131,14 @@ TEST_F(RewardedTest, DualLoadsStartBothUnitsAndTopUpTheOneNotReady) {
   start(true).loadRewardedVideo();
   env.runUntilIdle();
   EXPECT_TRUE(manager().isDualAdEnabled());
-  EXPECT_EQ(thinking("SDK_ad_fill_request"),
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request"),
             (std::vector<Json>{base(kPrimary, "primary"), base(kSecondary, "secondary")}));
   // The secondary failed before the primary answered: the primary's load tops it up, without a
   // fill request and past the gate.
-  EXPECT_EQ(loads(kPrimary).size(), 1u);
-  EXPECT_EQ(loads(kSecondary).size(), 2u);
-  EXPECT_EQ(thinking("SDK_ad_fill_request").size(), 2u);
-  EXPECT_EQ(thinking("SDK_ad_fill_fail")[0],
+  EXPECT_EQ(test::maxLoads(kPrimary), 1u);
+  EXPECT_EQ(test::maxLoads(kSecondary), 2u);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_request").size(), 2u);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_fail")[0],
             withError(base(kSecondary, "rewarded_video_show"), 204, "No fill"));
   const auto failures = delegate->named("didFailToLoadAd");
   ASSERT_FALSE(failures.empty());
@@ -203,7 +181,7 @@ TEST_F(RewardedTest, TheBetterReadyUnitIsShownTiesToThePrimary) {
     env.runUntilIdle();
     EXPECT_TRUE(manager().isRewardedVideoReadyForScene("SCENE_RV"));  // either unit counts
     manager().showRewardedVideoForScene("SCENE_RV");
-    EXPECT_EQ(shows(), std::vector<std::string>{c.shown});
+    EXPECT_EQ(test::maxShows(), std::vector<std::string>{c.shown});
     EXPECT_EQ(manager().currentAdUnitId(), c.shown);
   }
 }
@@ -214,8 +192,8 @@ TEST_F(RewardedTest, PolicyRefusalsFailAtOnceAndReload) {
   test::refuseRewardedShows({kSingle});
   env.advance(2s);
   manager().showRewardedVideoForScene("SCENE_RV");
-  EXPECT_TRUE(shows().empty());
-  EXPECT_EQ(thinking("SDK_ad_show_fail"),
+  EXPECT_TRUE(test::maxShows().empty());
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_fail"),
             std::vector<Json>{withError(base(kSingle, "SCENE_RV"), "10002", "FB policy blocked")});
   const auto failed = delegate->named("didFailToShowRewardedVideo");
   ASSERT_EQ(failed.size(), 1u);
@@ -225,7 +203,7 @@ TEST_F(RewardedTest, PolicyRefusalsFailAtOnceAndReload) {
   EXPECT_EQ(failed[0].error->localizedDescription(), "FB policy blocked");
   EXPECT_FALSE(failed[0].withSender);
   env.runUntilIdle();
-  EXPECT_EQ(loads(kSingle).size(), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
 }
 
 TEST_F(RewardedTest, DualRefusalsTryTheOtherUnitThenFailForBoth) {
@@ -235,24 +213,25 @@ TEST_F(RewardedTest, DualRefusalsTryTheOtherUnitThenFailForBoth) {
   env.runUntilIdle();
   test::refuseRewardedShows({kPrimary});
   manager().showRewardedVideoForScene("SCENE_A");
-  EXPECT_EQ(shows(), std::vector<std::string>{kSecondary});
+  EXPECT_EQ(test::maxShows(), std::vector<std::string>{kSecondary});
   env.runUntilIdle();  // shown and closed
   env.advance(2s);
 
   test::refuseRewardedShows({kPrimary, kSecondary});
-  const size_t primaryLoads = loads(kPrimary).size();
-  const size_t secondaryLoads = loads(kSecondary).size();
+  const size_t primaryLoads = test::maxLoads(kPrimary);
+  const size_t secondaryLoads = test::maxLoads(kSecondary);
   manager().showRewardedVideoForScene("SCENE_B");
-  EXPECT_EQ(shows().size(), 1u);
-  EXPECT_EQ(thinking("SDK_ad_show_fail").back()["w_error_msg"], "FB policy blocked all ad units");
-  EXPECT_EQ(thinking("SDK_ad_show_fail").back()["w_error_code"], "10002");
+  EXPECT_EQ(test::maxShows().size(), 1u);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_fail").back()["w_error_msg"],
+            "FB policy blocked all ad units");
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_fail").back()["w_error_code"], "10002");
   ASSERT_EQ(delegate->named("didFailToShowRewardedVideo").size(), 1u);
   EXPECT_EQ(delegate->named("didFailToShowRewardedVideo")[0].error->localizedDescription(),
             "FB policy blocked all ad units");
   EXPECT_FALSE(manager().isRewardedVideoReadyForScene("SCENE_B"));  // both objects dropped
   env.runUntilIdle();
-  EXPECT_EQ(loads(kPrimary).size(), primaryLoads + 1);  // a fresh load of both
-  EXPECT_EQ(loads(kSecondary).size(), secondaryLoads + 1);
+  EXPECT_EQ(test::maxLoads(kPrimary), primaryLoads + 1);  // a fresh load of both
+  EXPECT_EQ(test::maxLoads(kSecondary), secondaryLoads + 1);
 }
 
 TEST_F(RewardedTest, ANotReadyRequestIsShownWhenALoadEndsWithinTheWait) {
@@ -261,15 +240,16 @@ TEST_F(RewardedTest, ANotReadyRequestIsShownWhenALoadEndsWithinTheWait) {
   MaxSandbox::setLoadScript(kSingle, late);
   start(false);
   manager().showRewardedVideoForScene("SCENE_RV");
-  EXPECT_EQ(thinking("SDK_ad_show_request"), std::vector<Json>{base("", "SCENE_RV")});
-  EXPECT_EQ(thinking("SDK_ad_show_fail"),
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_request"), std::vector<Json>{base("", "SCENE_RV")});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_fail"),
             std::vector<Json>{withError(base("", "SCENE_RV"), "4001",
                                         "Rewarded video ad not ready or not loaded")});
   EXPECT_TRUE(manager().hasShowAd());
   EXPECT_TRUE(delegate->calls.empty());
   env.advance(5s);
-  EXPECT_EQ(shows(), std::vector<std::string>{kSingle});
-  EXPECT_EQ(thinking("SDK_ad_show_request").size(), 1u);  // the automatic show sends none
+  EXPECT_EQ(test::maxShows(), std::vector<std::string>{kSingle});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_request").size(),
+            1u);  // the automatic show sends none
   EXPECT_TRUE(logged("自动补偿展示，跳过 SDK_ad_show_request 打点 (场景: SCENE_RV)"));
   env.advance(1min);
   EXPECT_TRUE(delegate->named("didFailToShowRewardedVideo").empty());
@@ -304,7 +284,7 @@ TEST_F(RewardedTest, ANotReadyRequestFailsOnceWhenItsWaitEndsAndALaterLoadShowsN
     EXPECT_FALSE(manager().hasShowAd());
     MaxSandbox::finishPendingLoad(kSingle);
     env.advance(1h);
-    EXPECT_TRUE(shows().empty());
+    EXPECT_TRUE(test::maxShows().empty());
     EXPECT_EQ(delegate->named("didFailToShowRewardedVideo").size(), 1u);
   }
 }
@@ -321,7 +301,7 @@ TEST_F(RewardedTest, ANewerRequestReplacesAWaitingOneWhichFailsThen) {
   EXPECT_EQ(delegate->calls.size(), 1u);
   MaxSandbox::finishPendingLoad(kSingle);
   env.runUntilIdle();
-  EXPECT_EQ(shows(), std::vector<std::string>{kSingle});
+  EXPECT_EQ(test::maxShows(), std::vector<std::string>{kSingle});
   EXPECT_EQ(delegate->named("didShowRewardedVideo")[0].subject, "SCENE_B");
 }
 
@@ -336,7 +316,7 @@ TEST_F(RewardedTest, ARequestWhileOneShowsIsIgnoredAndAUserClosedOneFails) {
   manager().showRewardedVideoForScene("SCENE_B");
   EXPECT_TRUE(logged("当前激励视频正在展示流程中，忽略重复 show 请求 (场景: SCENE_B)"));
   EXPECT_EQ(manager().currentScene(), "SCENE_A");
-  EXPECT_EQ(thinking("SDK_ad_show_request").size(), 1u);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_request").size(), 1u);
 
   manager().closeRewardedVideo();
   MaxSandbox::fireHide(kSingle);
@@ -346,7 +326,7 @@ TEST_F(RewardedTest, ARequestWhileOneShowsIsIgnoredAndAUserClosedOneFails) {
   EXPECT_EQ(failed[0].error->code, 1001);
   EXPECT_EQ(failed[0].subject, "SCENE_C");
   env.advance(5s);
-  EXPECT_EQ(loads(kSingle).size(), 1u);  // no load after the close while switched off
+  EXPECT_EQ(test::maxLoads(kSingle), 1u);  // no load after the close while switched off
 }
 
 TEST_F(RewardedTest, ADisplayIsReportedEverywhereThenRewardedAndClosed) {
@@ -365,8 +345,8 @@ TEST_F(RewardedTest, ADisplayIsReportedEverywhereThenRewardedAndClosed) {
   manager().showRewardedVideoForScene("SCENE_RV");
   env.advance(30s);
 
-  ASSERT_EQ(thinking("SDK_ad_show_success").size(), 1u);
-  Json success = thinking("SDK_ad_show_success")[0];
+  ASSERT_EQ(test::thinkingEvents("SDK_ad_show_success").size(), 1u);
+  Json success = test::thinkingEvents("SDK_ad_show_success")[0];
   EXPECT_FALSE(success["w_auctionId"].get<std::string>().empty());
   success.erase("w_auctionId");
   EXPECT_EQ(success, base(kSingle, "SCENE_RV"));
@@ -379,7 +359,7 @@ TEST_F(RewardedTest, ADisplayIsReportedEverywhereThenRewardedAndClosed) {
   ASSERT_EQ(maxEvents.size(), 2u);
   EXPECT_EQ(maxEvents[0], Json({{"name", "ad_view"}, {"parameters", maxParameters}}));
   EXPECT_EQ(maxEvents[1], Json({{"name", "ad_clicked"}, {"parameters", maxParameters}}));
-  const Json shown = thinking("AD_RV_show").at(0);
+  const Json shown = test::thinkingEvents("AD_RV_show").at(0);
   EXPECT_EQ(shown["w_scene"], "SCENE_RV");
   EXPECT_DOUBLE_EQ(shown["w_revenue"].get<double>(), 20.0);
   EXPECT_TRUE(shown.contains("w_auctionId"));
@@ -393,9 +373,11 @@ TEST_F(RewardedTest, ADisplayIsReportedEverywhereThenRewardedAndClosed) {
   EXPECT_EQ(revenues[0].adRevenuePlacement, "shop");
   EXPECT_EQ(revenues[0].partnerParameters,
             Json({{"ad_format", "REWARDED"}, {"ad_unit_id", kSingle}}));
-  EXPECT_EQ(thinking("SDK_ad_show_click"), std::vector<Json>{base(kSingle, "SCENE_RV")});
-  EXPECT_EQ(thinking("SDK_ad_show_completed"), std::vector<Json>{base(kSingle, "SCENE_RV")});
-  const Json completed = thinking("AD_RV_Completed").at(0);
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_click"),
+            std::vector<Json>{base(kSingle, "SCENE_RV")});
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_completed"),
+            std::vector<Json>{base(kSingle, "SCENE_RV")});
+  const Json completed = test::thinkingEvents("AD_RV_Completed").at(0);
   EXPECT_EQ(completed["w_scene"], "SCENE_RV");
   EXPECT_FALSE(completed.contains("w_auctionId"));
 
@@ -408,7 +390,7 @@ TEST_F(RewardedTest, ADisplayIsReportedEverywhereThenRewardedAndClosed) {
   EXPECT_TRUE(delegate->calls[3].rewarded);
   EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("QWOrientation"), "2");
   EXPECT_EQ(manager().currentScene(), "");
-  EXPECT_EQ(loads(kSingle).size(), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
 }
 
 TEST_F(RewardedTest, ACloseWithoutARewardSaysSo) {
@@ -429,21 +411,21 @@ TEST_F(RewardedTest, FailedLoadsBackOffThenPauseUntilALoadSucceeds) {
   MaxSandbox::setLoadScript(kSingle, MaxLoadScript::failing(-1009, std::nullopt));
   start(false).loadRewardedVideo();
   env.runUntilIdle();
-  EXPECT_EQ(thinking("SDK_ad_fill_fail")[0],
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_fill_fail")[0],
             withError(base(kSingle, "rewarded_video_show"), -1009, "Unknown error"));
   EXPECT_EQ(delegate->named("didFailToLoadAd")[0].error->localizedDescription(),
             "Rewarded video load failed");
   for (auto delay : {2s, 4s, 8s, 16s, 32s}) {
-    const size_t before = loads(kSingle).size();
+    const size_t before = test::maxLoads(kSingle);
     env.advance(delay - 1ms);
-    EXPECT_EQ(loads(kSingle).size(), before) << delay.count();
+    EXPECT_EQ(test::maxLoads(kSingle), before) << delay.count();
     env.advance(1ms);
-    EXPECT_EQ(loads(kSingle).size(), before + 1) << delay.count();
+    EXPECT_EQ(test::maxLoads(kSingle), before + 1) << delay.count();
   }
   EXPECT_TRUE(logged("🎬 [MAX Rewarded] 失败次数超过5次，停止重试"));
   EXPECT_TRUE(manager().retryPolicy().isRetryPaused());
   env.advance(10min);
-  EXPECT_EQ(loads(kSingle).size(), 6u);
+  EXPECT_EQ(test::maxLoads(kSingle), 6u);
 
   MaxSandbox::setLoadScript(kSingle, {});
   manager().loadRewardedVideo();
@@ -461,7 +443,7 @@ TEST_F(RewardedTest, ADisplayFailureIsReportedAndRetried) {
   env.runUntilIdle();
   manager().showRewardedVideoForScene("SCENE_RV");
   env.runUntilIdle();
-  EXPECT_EQ(thinking("SDK_ad_show_fail"),
+  EXPECT_EQ(test::thinkingEvents("SDK_ad_show_fail"),
             std::vector<Json>{withError(base(kSingle, "SCENE_RV"), -23, "Another ad")});
   const auto failed = delegate->named("didFailToShowRewardedVideo");
   ASSERT_EQ(failed.size(), 1u);
@@ -469,7 +451,7 @@ TEST_F(RewardedTest, ADisplayFailureIsReportedAndRetried) {
   EXPECT_EQ(failed[0].error->code, -23);
   EXPECT_FALSE(manager().isShowInProgress());
   env.advance(2s);
-  EXPECT_EQ(loads(kSingle).size(), 2u);
+  EXPECT_EQ(test::maxLoads(kSingle), 2u);
 }
 
 TEST_F(RewardedTest, PaidRevenueReachesThePolicyTheSinksTheSharedTiersAndTheFacade) {
@@ -563,7 +545,7 @@ TEST_F(RewardedTest, TheMaxStartWakesTheManagerByNameAndTheFacadeHandsItTheDeleg
   receiver->setDelegate(delegate);
   OrvaneMAXManager::sharedMAXManager().initMAX();
   env.runUntilIdle();
-  EXPECT_EQ(loads(kSingle).size(), 1u);
+  EXPECT_EQ(test::maxLoads(kSingle), 1u);
   EXPECT_EQ(delegate->names(), std::vector<std::string>{"didLoadAd rv-1"});
 }
 
