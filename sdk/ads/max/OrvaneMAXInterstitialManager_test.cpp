@@ -205,6 +205,27 @@ TEST_F(InterstitialTest, BlockedRequestsFailWithTheInterceptorsReason) {
   EXPECT_FALSE(manager().isShowingInterstitial());
 }
 
+TEST_F(InterstitialTest, AnAutomaticShowTheInterceptorBlocksStaysPendingUntilTheWaitEnds) {
+  allowScenes({{kWin, {{"ad_impression_interval", 60}, {"ad_wait_time", 30}}}});
+  MaxSandbox::setLoadScript(kSingle, never());
+  startSingle().showInterAd(std::string(kWin));
+  EXPECT_EQ(showFailureCodes(), std::vector<int64_t>{1003});
+  // Another show of the scene happens meanwhile: the interval now blocks it.
+  OVInterstitialSceneInterceptor::sharedInterceptor().recordSceneShow(std::string(kWin));
+  env.advance(5s);
+  MaxSandbox::finishPendingLoad(kSingle);
+  env.runUntilIdle();
+  EXPECT_EQ(showFailureCodes(), (std::vector<int64_t>{1003, -4}));
+  EXPECT_EQ(delegate->named("didFailToShowInterstitial")[1].error->localizedDescription(),
+            "ad_impression_interval_block");
+  EXPECT_TRUE(manager().hasShowAd());
+  EXPECT_TRUE(test::maxShows().empty());
+  env.advance(25s);
+  EXPECT_FALSE(manager().hasShowAd());
+  EXPECT_TRUE(test::maxShows().empty());
+  EXPECT_EQ(showFailureCodes().size(), 2u);  // an ad is ready: the wait's end reports nothing
+}
+
 TEST_F(InterstitialTest, ARequestDuringAShowIsIgnoredAndOthersFailAsTheyShould) {
   MaxShowScript staying;
   staying.hideAfter = std::nullopt;
