@@ -67,6 +67,18 @@ void Adjust::trackEvent(const AdjustEvent& event) {
   vendor().service()->events.push_back(std::move(sent));
 }
 
+void Adjust::trackAdRevenue(const AdjustAdRevenue& adRevenue) {
+  record("trackAdRevenue", adRevenue.toDictionary());
+  AdjustAdRevenue sent = adRevenue;
+  {
+    auto run = vendor().run();
+    if (!run || !run->config) return;
+    sent.partnerParameters = merged(run->partnerParameters, adRevenue.partnerParameters);
+    sent.callbackParameters = merged(run->callbackParameters, adRevenue.callbackParameters);
+  }
+  vendor().service()->adRevenues.push_back(std::move(sent));
+}
+
 void Adjust::addGlobalPartnerParameter(const std::string& key, const std::string& value) {
   record("addGlobalPartnerParameter", {{"key", key}, {"value", value}});
   setParameter(&AdjustRun::partnerParameters, key, value);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/vendors/adjust/AdjustAdRevenue.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustEvent.h"
@@ -32,6 +33,9 @@ class Adjust {
   static void initSdk(const AdjustConfig& config);
 
   static void trackEvent(const AdjustEvent& event);
+  // A paid ad impression; like an event, it carries the global parameters under its own and
+  // reaches the service only once the instance is started.
+  static void trackAdRevenue(const AdjustAdRevenue& adRevenue);  // trackAdRevenue:
 
   // An empty key is ignored; a key set again takes the new value.
   static void addGlobalPartnerParameter(const std::string& key, const std::string& value);

@@ -108,4 +108,8 @@ Json AdjustSandbox::globalCallbackParameters() {
 
 std::vector<AdjustEvent> AdjustSandbox::trackedEvents() { return vendor().service()->events; }
 
+std::vector<AdjustAdRevenue> AdjustSandbox::trackedAdRevenues() {
+  return vendor().service()->adRevenues;
+}
+
 }  // namespace orvane::platform::vendors::adjust

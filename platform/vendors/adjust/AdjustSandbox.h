@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Json.h"
+#include "platform/vendors/adjust/AdjustAdRevenue.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustEvent.h"
@@ -59,6 +60,8 @@ class AdjustSandbox {
   static Json globalCallbackParameters();
   // The events sent by a started instance, with the global parameters of the moment merged in.
   static std::vector<AdjustEvent> trackedEvents();
+  // The ad revenues sent by a started instance, the same way.
+  static std::vector<AdjustAdRevenue> trackedAdRevenues();
 };
 
 }  // namespace orvane::platform::vendors::adjust

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/vendors/sandbox/SandboxDispatcher.h"
-#include "platform/vendors/sandbox/VendorSandbox.h"
+#include "platform/vendors/adjust/AdjustAdRevenue.h"
 #include "platform/vendors/adjust/AdjustAttribution.h"
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustEvent.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
+#include "platform/vendors/sandbox/SandboxDispatcher.h"
+#include "platform/vendors/sandbox/VendorSandbox.h"
 
 // Shared by the stand-in and its sandbox; not for other code.
 namespace orvane::platform::vendors::adjust::detail {
@@ -22,6 +23,7 @@ struct AdjustService {
   SandboxDelivery attributionDelivery = SandboxDelivery::now();
   SandboxDelivery adidDelivery = SandboxDelivery::now();
   std::vector<AdjustEvent> events;
+  std::vector<AdjustAdRevenue> adRevenues;
 };
 
 // This process run's instance and parameters.

@@ -136,6 +136,48 @@ TEST_F(AdjustTest, RecordsTheStartParametersAndEventsInOrder) {
                        {{"sdk_version_name", ""}, {"ta_distinct_id", "d1"}, {"order_id", "T1"}}));
 }
 
+TEST_F(AdjustTest, AdRevenueRecordsEveryFieldAndIsSentOnlyOnceStarted) {
+  AdjustAdRevenue early("ironsource_sdk");
+  early.setRevenue(0.5, "USD");
+  Adjust::trackAdRevenue(early);
+  EXPECT_TRUE(AdjustSandbox::trackedAdRevenues().empty()) << "not started";
+
+  start();
+  Adjust::addGlobalPartnerParameter("fb_country", "abc");
+  AdjustAdRevenue revenue("applovin_max_sdk");
+  revenue.setRevenue(0.0123, "USD");
+  revenue.setAdImpressionsCount(1);
+  revenue.setAdRevenueNetwork("Meta");
+  revenue.setAdRevenueUnit("unit-1");
+  revenue.setAdRevenuePlacement("level_win");
+  revenue.addPartnerParameter("ad_format", "REWARDED");
+  revenue.addPartnerParameter("", "ignored");
+  revenue.addCallbackParameter("auctionId", "a-1");
+  Adjust::trackAdRevenue(revenue);
+
+  const auto calls = AdjustSandbox::recorder().callsNamed("trackAdRevenue");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].arguments, Json({{"source", "ironsource_sdk"},
+                                      {"revenue", 0.5},
+                                      {"currency", "USD"},
+                                      {"partnerParameters", Json::object()},
+                                      {"callbackParameters", Json::object()}}));
+  EXPECT_EQ(calls[1].arguments, Json({{"source", "applovin_max_sdk"},
+                                      {"revenue", 0.0123},
+                                      {"currency", "USD"},
+                                      {"adImpressionsCount", 1},
+                                      {"adRevenueNetwork", "Meta"},
+                                      {"adRevenueUnit", "unit-1"},
+                                      {"adRevenuePlacement", "level_win"},
+                                      {"partnerParameters", {{"ad_format", "REWARDED"}}},
+                                      {"callbackParameters", {{"auctionId", "a-1"}}}}));
+  const auto sent = AdjustSandbox::trackedAdRevenues();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].source, "applovin_max_sdk");
+  EXPECT_TRUE(
+      sameJson(sent[0].partnerParameters, {{"fb_country", "abc"}, {"ad_format", "REWARDED"}}));
+}
+
 TEST_F(AdjustTest, GlobalParametersCanBeRemovedOneOrAll) {
   start();
   Adjust::addGlobalPartnerParameter("a", "1");

@@ -1,0 +1,65 @@
+#include "sdk/ads/max/MaxClasses.h"
+
+#include "platform/base/Json.h"
+#include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
+#include "sdk/ads/max/OrvaneMAXManager.h"
+#include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
+#include "sdk/facade/OVAdDelegateReceiverByName.h"
+
+namespace orvane::ads::max {
+
+namespace {
+
+Json argument(const std::vector<Json>& args, size_t index) {
+  return index < args.size() ? args[index] : Json(nullptr);
+}
+
+}  // namespace
+
+void registerMaxClasses(platform::ClassRegistry& registry) {
+  registry.registerClass(
+      "OrvaneMAXManager",
+      {
+          // The instance is the class's own; by name it is only known to exist.
+          {"+sharedMAXManager",
+           [](const std::vector<Json>&) { return Json(OrvaneMAXManager::shared() != nullptr); }},
+          {"-initMAX",
+           [](const std::vector<Json>&) {
+             OrvaneMAXManager::sharedMAXManager().initMAX();
+             return Json(nullptr);
+           }},
+          // By name no completion can be handed over.
+          {"-initMAXWithCompletion:",
+           [](const std::vector<Json>&) {
+             OrvaneMAXManager::sharedMAXManager().initMAXWithCompletion(nullptr);
+             return Json(nullptr);
+           }},
+          {"+trackAppLovinEvent:parameters:",
+           [](const std::vector<Json>& args) {
+             OrvaneMAXManager::trackAppLovinEvent(argument(args, 0), argument(args, 1));
+             return Json(nullptr);
+           }},
+      });
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXRewardedVideoManager",
+      [] { return OrvaneMAXRewardedVideoManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  registry.registerClass(
+      "OrvaneMAXRewardedVideoManager",
+      {{"-setRewardedVideoDelegate", [](const std::vector<Json>&) {
+          OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager().setRewardedVideoDelegate();
+          return Json(nullptr);
+        }}});
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXInterstitialManager",
+      [] { return OrvaneMAXInterstitialManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  registry.registerClass(
+      "OrvaneMAXInterstitialManager",
+      {{"-setInterstitialDelegate", [](const std::vector<Json>&) {
+          OrvaneMAXInterstitialManager::sharedInterstitialManager().setInterstitialDelegate();
+          return Json(nullptr);
+        }}});
+}
+
+}  // namespace orvane::ads::max
