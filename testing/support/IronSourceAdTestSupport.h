@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,11 +123,17 @@ class IronSourceAdTest : public ServicesTest {
 
   void SetUp() override {
     ServicesTest::SetUp();
-    platform::ui::registerClasses(platform::ClassRegistry::shared());
-    integrateThinkingData();
-    window = std::make_shared<platform::ui::Window>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    launch();
+  }
+
+  // A new process run: the classes registered again and a key window with a fresh root.
+  void relaunch() {
+    env.restart(std::chrono::seconds(1));
+    Sandbox::recorder().clear();
+    platform::vendors::thinkingdata::ThinkingDataSandbox::reset();
+    delegate = std::make_shared<RecordingAdDelegate>();
+    root = std::make_shared<platform::ui::ViewController>();
+    launch();
   }
 
   // The configuration with ThinkingData and these ad-unit lists ("RewardIds", "InterIds").
@@ -153,6 +160,14 @@ class IronSourceAdTest : public ServicesTest {
       values.push_back(properties.contains(key) ? properties[key] : Json("<missing>"));
     }
     return values;
+  }
+
+  void launch() {
+    platform::ui::registerClasses(platform::ClassRegistry::shared());
+    integrateThinkingData();
+    window = std::make_shared<platform::ui::Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
   }
 
   std::shared_ptr<platform::ui::ViewController> root =

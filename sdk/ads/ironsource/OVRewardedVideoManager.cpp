@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "platform/base/AsciiText.h"
@@ -42,7 +43,8 @@ bool isReady(const std::shared_ptr<OVRewardedVideoManager::RewardedAd>& ad) {
   return ad && ad->isAdReady();
 }
 
-int64_t wholeMilliseconds(double seconds) { return static_cast<int64_t>(seconds * 1000.0); }
+// Whole milliseconds, rounded: times in seconds since 1970 carry a little floating error.
+int64_t wholeMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
 
 // The scene's wait for a load: its "ad_wait_time" when that is a number above 0.
 double waitSecondsFor(const std::string& scene, double fallback) {

@@ -166,13 +166,12 @@ TEST_F(OVRewardedVideoManagerTest, AWaitingRequestFailsWhenItsWaitEndsAndALaterL
   };
   for (const Case& c :
        std::vector<Case>{{nullptr, seconds(10)}, {3, seconds(3)}, {0, seconds(10)}}) {
-    env.restart(seconds(1));
+    relaunch();
     if (!c.waitTime.is_null()) {
       test::storeStrategies({test::enabledSceneJson("S", {{"ad_wait_time", c.waitTime}})});
     }
     Script script;
     script.loadDelay = seconds(20);
-    delegate = std::make_shared<test::RecordingAdDelegate>();
     single(script);
     manager().showIrSourceRV("S");
     env.advance(c.wait - milliseconds(1));
@@ -224,8 +223,7 @@ TEST_F(OVRewardedVideoManagerTest, DualModeShowsTheReadyUnitWithTheHigherECPMTie
                                          {0.01, 0.02, "rv-2"},
                                          {0.03, 0.02, "rv-1"},
                                          {std::nullopt, 0.001, "rv-2"}}) {
-    env.restart(seconds(1));
-    Sandbox::recorder().clear();
+    relaunch();
     dual(script(c.primary), script(c.secondary));
     loaded();
     EXPECT_TRUE(manager().isDualAdEnabled());
@@ -267,12 +265,12 @@ TEST_F(OVRewardedVideoManagerTest, ReadinessInEachMode) {
   EXPECT_FALSE(manager().isRewardedVideoReadyForScene("S")) << "nothing filled";
   EXPECT_EQ(manager().selectOptimalAdUnitId(), "rv-1") << "none ready: the primary";
 
-  env.restart(seconds(1));
+  relaunch();
   dual(script(0.01), failing);
   loaded();
   EXPECT_TRUE(manager().isRewardedVideoReadyForScene("S")) << "the primary alone";
 
-  env.restart(seconds(1));
+  relaunch();
   single();
   EXPECT_FALSE(manager().isRewardedVideoReadyForScene("S"));
   loaded();
@@ -286,11 +284,11 @@ TEST_F(OVRewardedVideoManagerTest, TheSingleUnitIsTheFirstIronSourceEntry) {
   loaded();
   EXPECT_EQ(Sandbox::recorder().callsNamed("loadAd").at(0).arguments["adUnitId"], "rv-7");
 
-  env.restart(seconds(1));
+  relaunch();
   configure({{"RewardIds", Json::array({test::adUnitEntry("max-1", "", "MAX")})}});
   start();
   loaded();
-  EXPECT_EQ(loads(), 1u) << "no IronSource entry: no load";
+  EXPECT_EQ(loads(), 0u) << "no IronSource entry: no load";
   EXPECT_TRUE(logged("[RV] ⚠️ 没有 IronSource 激励视频广告位配置，跳过加载"));
 }
 
