@@ -18,8 +18,6 @@
 #include "sdk/ads/AdsClasses.h"
 #include "sdk/ads/scenes/OVInterstitialSceneInterceptor.h"
 #include "sdk/ads/scenes/OVInterstitialSceneManager.h"
-#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
-#include "testing/FakeSlice.h"
 #include "testing/support/AdStrategyTestSupport.h"
 #include "testing/support/IronSourceAdTestSupport.h"
 #include "testing/support/UITestSupport.h"
@@ -34,15 +32,6 @@ using Lines = std::vector<std::string>;
 
 constexpr char kWin[] = "SCENE_INTER_LEVEL_WIN";
 constexpr char kScene[] = "MY_SCENE";  // outside the pacing set: the interceptor lets it pass
-
-struct RecordingFacade : OrvaneSDKPublicByName {
-  using Slice = OrvaneSDKPublicByName;
-  static constexpr const char* kClassName = "OrvaneSDKPublic";
-  void reportEventWithName(const std::string& name, const Json& parameters) override {
-    reports.push_back({{"name", name}, {"parameters", parameters}});
-  }
-  std::vector<Json> reports;
-};
 
 class OVInterstitialManagerTest : public test::IronSourceAdTest {
  protected:
@@ -75,8 +64,6 @@ class OVInterstitialManagerTest : public test::IronSourceAdTest {
   }
   static size_t shows() { return Sandbox::recorder().count("showAd"); }
   static size_t loads() { return Sandbox::recorder().count("loadAd"); }
-
-  test::FakeSlice<RecordingFacade> facade;
 };
 
 TEST_F(OVInterstitialManagerTest, AReadyAdShowsAndItsDisplayIsReportedEverywhere) {

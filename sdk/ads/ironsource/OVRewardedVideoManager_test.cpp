@@ -14,8 +14,6 @@
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "sdk/ads/AdsClasses.h"
-#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
-#include "testing/FakeSlice.h"
 #include "testing/support/AdStrategyTestSupport.h"
 #include "testing/support/IronSourceAdTestSupport.h"
 #include "testing/support/UITestSupport.h"
@@ -27,15 +25,6 @@ using platform::vendors::levelplay::LPMError;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Lines = std::vector<std::string>;
-
-struct RecordingFacade : OrvaneSDKPublicByName {
-  using Slice = OrvaneSDKPublicByName;
-  static constexpr const char* kClassName = "OrvaneSDKPublic";
-  void reportEventWithName(const std::string& name, const Json& parameters) override {
-    reports.push_back({{"name", name}, {"parameters", parameters}});
-  }
-  std::vector<Json> reports;
-};
 
 class OVRewardedVideoManagerTest : public test::IronSourceAdTest {
  protected:
@@ -65,8 +54,6 @@ class OVRewardedVideoManagerTest : public test::IronSourceAdTest {
     return s;
   }
   static size_t loads() { return Sandbox::recorder().count("loadAd"); }
-
-  test::FakeSlice<RecordingFacade> facade;
 };
 
 TEST_F(OVRewardedVideoManagerTest, AShowDisplaysRewardsAndClosesWithTheRewardFlag) {
