@@ -116,6 +116,13 @@ TEST_F(OVCommercialManagerTest, FacebookControlTextField_by_field) {
   }
 }
 
+TEST_F(OVCommercialManagerTest, ParsingTheControlTextOnlyLogsIt) {
+  policy().parseFBControlConfig("1;3;5");
+  EXPECT_TRUE(logged(
+      "🏷️ [Commercial] FB控制配置 - 开关: 1, 展示阈值: 3, 点击率阈值: 5.00"));
+  EXPECT_EQ(policy().fbControlConfig(), "0;2;100");
+}
+
 TEST_F(OVCommercialManagerTest, FacebookUnitsAreRefusedPastTheShowAndClickThresholds) {
   facebookControl("1;2;5");
   facebookDay(3, 1);  // 33 %
