@@ -15,8 +15,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
 #include "sdk/ads/format/OVAdUnitChooser.h"
-#include "sdk/ads/ironsource/OVCommercialCalls.h"
 #include "sdk/ads/ironsource/OVLevelPlayEvents.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/ads/scenes/OVInterstitialInterceptReason.h"
 #include "sdk/ads/scenes/OVInterstitialSceneInterceptor.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
@@ -59,7 +59,7 @@ std::optional<double> waitTimeOf(const std::string& scene) {
 OVInterstitialManager::OVInterstitialManager(Key)
     : retry_(OVAdRetrySettings::ironSourceInterstitial()) {
   KVLogUtils::info(KVLogTagSDKInit, "📱 [Interstitial] 单例管理器创建成功");
-  isDualAdEnabled_ = OVCommercialCalls::isDualAdEnabledForAdType(kAdType);
+  isDualAdEnabled_ = OVCommercialManager::isDualAdEnabledForAdType(kAdType);
   if (isDualAdEnabled_) {
     currentPrimaryAdUnitId_ = OVConfigReader::primaryInterAdUnitId();
     currentSecondaryAdUnitId_ = OVConfigReader::secondaryInterAdUnitId();
@@ -309,7 +309,7 @@ void OVInterstitialManager::loadInter() {
   loadStartTime_ = now();
   const std::string unit = OVConfigReader::primaryInterAdUnitId();
   currentAdUnitId_ = unit;
-  OVCommercialCalls::recordAdLoadRequest(unit, kAdType);
+  OVCommercialManager::sharedInstance().recordAdLoadRequest(unit, kAdType);
   Json request = OVAdEvents::fillRequest(OVLevelPlayEvents::unit(kAdType, unit, ""));
   request.erase("w_ad_source");  // a single load names no source
   OVAdEvents::track(OVAdEvents::FillRequest, request);
@@ -322,7 +322,7 @@ void OVInterstitialManager::loadInter() {
 }
 
 void OVInterstitialManager::loadDualInterstitialAds() {
-  isDualAdEnabled_ = OVCommercialCalls::isDualAdEnabledForAdType(kAdType);
+  isDualAdEnabled_ = OVCommercialManager::isDualAdEnabledForAdType(kAdType);
   if (!isDualAdEnabled_) {
     loadInter();
     return;

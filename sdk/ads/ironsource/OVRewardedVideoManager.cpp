@@ -18,8 +18,8 @@
 #include "sdk/ads/format/OVAdEvents.h"
 #include "sdk/ads/format/OVAdRevenueReport.h"
 #include "sdk/ads/format/OVAdUnitChooser.h"
-#include "sdk/ads/ironsource/OVCommercialCalls.h"
 #include "sdk/ads/ironsource/OVLevelPlayEvents.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
 #include "sdk/ads/strategy/OVConditionValues.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
@@ -89,7 +89,7 @@ void OVRewardedVideoManager::setDelegate(std::weak_ptr<OVAdDelegate> delegate) {
 }
 
 void OVRewardedVideoManager::initializeDualAdSupport() {
-  isDualAdEnabled_ = OVCommercialCalls::isDualAdEnabledForAdType(kAdType);
+  isDualAdEnabled_ = OVCommercialManager::isDualAdEnabledForAdType(kAdType);
   if (isDualAdEnabled_) {
     currentPrimaryAdUnitId_ = OVConfigReader::primaryRewardAdUnitId();
     currentSecondaryAdUnitId_ = OVConfigReader::secondaryRewardAdUnitId();
@@ -153,10 +153,12 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
   std::shared_ptr<RewardedAd> ad;
   if (isDualAdEnabled_) {
     std::string unit = selectOptimalAdUnitId();
-    if (!OVCommercialCalls::shouldShowAd(unit, kAdType, unit == currentSecondaryAdUnitId_)) {
+    if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, kAdType,
+                                                            unit == currentSecondaryAdUnitId_)) {
       unit =
           unit == currentSecondaryAdUnitId_ ? currentPrimaryAdUnitId_ : currentSecondaryAdUnitId_;
-      if (!OVCommercialCalls::shouldShowAd(unit, kAdType, unit == currentSecondaryAdUnitId_)) {
+      if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, kAdType,
+                                                              unit == currentSecondaryAdUnitId_)) {
         failToShow(scene, kPolicyBlockedCode, "FB policy blocked all ad units");
         cleanupAndReloadAdsWithReason("FB policy blocked all ad units");
         return;
@@ -169,7 +171,8 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
     }
     currentAdUnitId_ = unit;
   } else {
-    if (!OVCommercialCalls::shouldShowAd(currentAdUnitId_.value_or(""), kAdType, false)) {
+    if (!OVCommercialManager::sharedInstance().shouldShowAd(currentAdUnitId_.value_or(""), kAdType,
+                                                            false)) {
       failToShow(scene, kPolicyBlockedCode, "FB policy blocked");
       cleanupAndReloadAdsWithReason("FB policy blocked");
       return;
@@ -260,7 +263,7 @@ void OVRewardedVideoManager::loadRV() {
       return;
     }
     self->loadStartTime_ = now();
-    OVCommercialCalls::recordAdLoadRequest(entry->ad_unitID, kAdType);
+    OVCommercialManager::sharedInstance().recordAdLoadRequest(entry->ad_unitID, kAdType);
     if (self->rewardedAd_) self->rewardedAd_->setDelegate({});
     self->rewardedAd_ = self->makeAd(entry->ad_unitID);
   });
@@ -281,7 +284,7 @@ void OVRewardedVideoManager::loadPrimaryRewardedAd() {
   if (isLoadingPrimary_ || currentPrimaryAdUnitId_.empty()) return;
   isLoadingPrimary_ = true;
   isPrimaryAdLoaded_ = false;
-  OVCommercialCalls::recordAdLoadRequest(currentPrimaryAdUnitId_, kAdType);
+  OVCommercialManager::sharedInstance().recordAdLoadRequest(currentPrimaryAdUnitId_, kAdType);
   OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVLevelPlayEvents::unit(
                                                  kAdType, currentPrimaryAdUnitId_, "primary")));
   platform::dispatch::mainQueue().async([weak = weak_from_this()] {
@@ -295,7 +298,7 @@ void OVRewardedVideoManager::loadPrimaryRewardedAd() {
 void OVRewardedVideoManager::loadSecondaryRewardedAd() {
   if (isLoadingSecondary_ || currentSecondaryAdUnitId_.empty()) return;
   isLoadingSecondary_ = true;
-  OVCommercialCalls::recordAdLoadRequest(currentSecondaryAdUnitId_, kAdType);
+  OVCommercialManager::sharedInstance().recordAdLoadRequest(currentSecondaryAdUnitId_, kAdType);
   OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVLevelPlayEvents::unit(
                                                  kAdType, currentSecondaryAdUnitId_, "secondary")));
   if (secondaryRewardedAd_) secondaryRewardedAd_->setDelegate({});
@@ -441,7 +444,7 @@ void OVRewardedVideoManager::onAppDidBecomeActive() {
 void OVRewardedVideoManager::didLoadAdWithAdInfo(const AdInfo& adInfo) {
   const double fillTime = now() - loadStartTime_;
   if (hasText(adInfo.adNetwork) && hasText(adInfo.adUnitId)) {
-    OVCommercialCalls::recordAdNetworkInfo(*adInfo.adNetwork, *adInfo.adUnitId);
+    OVCommercialManager::sharedInstance().recordAdNetworkInfo(*adInfo.adNetwork, *adInfo.adUnitId);
   }
   const std::string unit = adInfo.adUnitId.value_or("");
   if (isDualAdEnabled_ && unit == currentPrimaryAdUnitId_) {
@@ -502,7 +505,7 @@ void OVRewardedVideoManager::didDisplayAdWithAdInfo(const AdInfo& adInfo) {
                        delegate.didShowRewardedVideoForScene(nullptr, scene,
                                                              adInfo.instanceId.value_or("unknown"));
                      });
-  if (isFacebookAd(adInfo)) OVCommercialCalls::recordFacebookAdShow();
+  if (isFacebookAd(adInfo)) OVCommercialManager::sharedInstance().recordFacebookAdShow();
   OVAdEvents::track(OVAdEvents::ShowSuccess,
                     OVAdEvents::showSuccess(OVLevelPlayEvents::ad(kAdType, adInfo, scene)));
   OVUserProfileManager::sharedManager().increaseAdViewCount();
@@ -543,7 +546,7 @@ void OVRewardedVideoManager::didFailToDisplayAdWithAdInfo(const AdInfo& /*adInfo
 }
 
 void OVRewardedVideoManager::didClickAdWithAdInfo(const AdInfo& adInfo) {
-  if (isFacebookAd(adInfo)) OVCommercialCalls::recordFacebookAdClick();
+  if (isFacebookAd(adInfo)) OVCommercialManager::sharedInstance().recordFacebookAdClick();
   OVAdEvents::track(OVAdEvents::ShowClick, OVAdEvents::showClick(OVLevelPlayEvents::ad(
                                                kAdType, adInfo, sceneOrDefault())));
   rvCameBackAfterClick_ = false;
