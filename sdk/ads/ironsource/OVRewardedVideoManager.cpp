@@ -159,7 +159,7 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
           unit == currentSecondaryAdUnitId_ ? currentPrimaryAdUnitId_ : currentSecondaryAdUnitId_;
       if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, kAdType,
                                                               unit == currentSecondaryAdUnitId_)) {
-        failToShow(scene, kPolicyBlockedCode, "FB policy blocked all ad units");
+        refuseByPolicy(scene, "FB policy blocked all ad units");
         cleanupAndReloadAdsWithReason("FB policy blocked all ad units");
         return;
       }
@@ -173,7 +173,7 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
   } else {
     if (!OVCommercialManager::sharedInstance().shouldShowAd(currentAdUnitId_.value_or(""), kAdType,
                                                             false)) {
-      failToShow(scene, kPolicyBlockedCode, "FB policy blocked");
+      refuseByPolicy(scene, "FB policy blocked");
       cleanupAndReloadAdsWithReason("FB policy blocked");
       return;
     }
@@ -198,6 +198,13 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
                                               kAdType, scene, "10001", "Ad not ready")));
   waitForLoad(scene);
   load();
+}
+
+void OVRewardedVideoManager::refuseByPolicy(const std::string& scene, const std::string& message) {
+  OVAdEvents::track(OVAdEvents::ShowFail,
+                    OVAdEvents::showFail(OVLevelPlayEvents::failure(
+                        kAdType, scene, std::to_string(kPolicyBlockedCode), message)));
+  failToShow(scene, kPolicyBlockedCode, message);
 }
 
 void OVRewardedVideoManager::failToShow(const std::string& scene, int64_t code,

@@ -14,6 +14,7 @@
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "sdk/ads/AdsClasses.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "testing/support/AdStrategyTestSupport.h"
 #include "testing/support/IronSourceAdTestSupport.h"
 #include "testing/support/UITestSupport.h"
@@ -338,6 +339,69 @@ TEST_F(OVRewardedVideoManagerTest, TheStartUpAndTheFacadeReachItByName) {
   EXPECT_TRUE(registry.call("OVRewardedVideoManager", "-irDelegate", {}));
   loaded();
   EXPECT_EQ(delegate->take(), Lines{"load rv-1 rewarded_video"});
+}
+
+// The Facebook control on, with today's Facebook shows above its threshold of 0 at a click rate
+// of at least 0 %: a primary unit filled by Facebook is refused, and so is any Facebook secondary.
+void facebookLimitReached() {
+  auto& commercial = OVCommercialManager::sharedInstance();
+  commercial.setFbControlConfig("1;0;0");
+  commercial.recordFacebookAdShow();
+}
+
+platform::vendors::levelplay::LevelPlayAdScript facebook() {
+  platform::vendors::levelplay::LevelPlayAdScript s;
+  s.adNetwork = "Facebook";
+  return s;
+}
+
+TEST_F(OVRewardedVideoManagerTest, APolicyRefusalInSingleModeFailsAtOnceAndReloads) {
+  single(facebook());
+  loaded();
+  delegate->take();
+  env.runUntilIdle();
+  facebookLimitReached();
+  const size_t before = loads();
+  manager().showIrSourceRV("S");
+  ASSERT_EQ(delegate->calls.size(), 1u);
+  EXPECT_EQ(delegate->calls[0].line, "rvFail S 10002");
+  EXPECT_EQ(delegate->calls[0].error->domain, "OVRewardedVideoManager");
+  EXPECT_EQ(delegate->calls[0].error->localizedDescription(), "FB policy blocked");
+  EXPECT_EQ(eventValues("SDK_ad_show_fail", "w_error_msg"), std::vector<Json>{"FB policy blocked"});
+  EXPECT_EQ(Sandbox::recorder().count("showAd"), 0u);
+  EXPECT_FALSE(manager().rewardedAd() && manager().rewardedAd()->isAdReady()) << "dropped";
+  env.runUntilIdle();
+  EXPECT_EQ(loads(), before + 1) << "loaded again";
+}
+
+TEST_F(OVRewardedVideoManagerTest, InDualModeARefusedUnitGivesWayToTheOther) {
+  Script secondary = facebook();
+  secondary.adNetwork = "unity";
+  dual(facebook(), secondary);
+  loaded();
+  env.runUntilIdle();
+  facebookLimitReached();
+  manager().showIrSourceRV("S");
+  env.runUntilIdle();
+  EXPECT_EQ(Sandbox::recorder().callsNamed("showAd").at(0).arguments["adUnitId"], "rv-2");
+}
+
+TEST_F(OVRewardedVideoManagerTest, InDualModeRefusingBothUnitsFailsAtOnceAndReloadsBoth) {
+  dual(facebook(), facebook());
+  loaded();
+  delegate->take();
+  env.runUntilIdle();
+  facebookLimitReached();
+  const size_t before = loads();
+  manager().showIrSourceRV("S");
+  ASSERT_EQ(delegate->calls.size(), 1u);
+  EXPECT_EQ(delegate->calls[0].line, "rvFail S 10002");
+  EXPECT_EQ(delegate->calls[0].error->localizedDescription(), "FB policy blocked all ad units");
+  EXPECT_EQ(eventValues("SDK_ad_show_fail", "w_error_code"), std::vector<Json>{"10002"});
+  EXPECT_FALSE(manager().isPrimaryAdLoaded());
+  EXPECT_FALSE(manager().isSecondaryAdLoaded());
+  env.runUntilIdle();
+  EXPECT_EQ(loads(), before + 2) << "both units loaded again";
 }
 
 class OVRewardedCloseWatchdogTest : public OVRewardedVideoManagerTest {
