@@ -359,6 +359,14 @@ TEST_F(OVInterstitialManagerTest, FailedLoadsBackOffStopAndTheBrakeHoldsHalfAnHo
   env.advance(seconds(1700));
   EXPECT_EQ(loads(), braked + 1) << "no retry while braked";
   EXPECT_TRUE(logged("📱 [Interstitial] 重试暂停中，剩余时间: 30.0分钟"));
+
+  // Half an hour after the brake it lifts by itself; the rate, still above 0.8, brakes again.
+  env.advance(seconds(100));
+  env.log().clear();
+  manager().loadInterstitial();
+  loaded();
+  EXPECT_FALSE(logged("重试暂停中")) << "the pause is over";
+  EXPECT_TRUE(logged("📱 [Interstitial] 失败率过高 (150.0%)，暂停重试30分钟"));
 }
 
 TEST_F(OVInterstitialManagerTest, TheStartUpTheFacadeAndTheSceneManagerReachItByName) {
