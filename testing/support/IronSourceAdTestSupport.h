@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/facade/OVAdDelegate.h"
+#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
+#include "testing/FakeSlice.h"
 #include "testing/support/ServicesTestSupport.h"
 
 namespace orvane::test {
@@ -107,6 +110,16 @@ class RecordingAdDelegate : public OVAdDelegate {
   }
 };
 
+// The facade as the managers reach it by name: the show events it is asked to report.
+struct RecordingFacade : OrvaneSDKPublicByName {
+  using Slice = OrvaneSDKPublicByName;
+  static constexpr const char* kClassName = "OrvaneSDKPublic";
+  void reportEventWithName(const std::string& name, const Json& parameters) override {
+    reports.push_back({{"name", name}, {"parameters", parameters}});
+  }
+  std::vector<Json> reports;
+};
+
 // A configuration entry of ad units.
 inline Json adUnitEntry(const std::string& primary, const std::string& secondary = "",
                         const std::string& type = "IS") {
@@ -122,11 +135,18 @@ class IronSourceAdTest : public ServicesTest {
 
   void SetUp() override {
     ServicesTest::SetUp();
-    platform::ui::registerClasses(platform::ClassRegistry::shared());
-    integrateThinkingData();
-    window = std::make_shared<platform::ui::Window>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    launch();
+  }
+
+  // A new process run: the classes registered again and a key window with a fresh root.
+  void relaunch() {
+    env.restart(std::chrono::seconds(1));
+    Sandbox::recorder().clear();
+    platform::vendors::thinkingdata::ThinkingDataSandbox::reset();
+    delegate = std::make_shared<RecordingAdDelegate>();
+    root = std::make_shared<platform::ui::ViewController>();
+    facade.install();
+    launch();
   }
 
   // The configuration with ThinkingData and these ad-unit lists ("RewardIds", "InterIds").
@@ -155,10 +175,19 @@ class IronSourceAdTest : public ServicesTest {
     return values;
   }
 
+  void launch() {
+    platform::ui::registerClasses(platform::ClassRegistry::shared());
+    integrateThinkingData();
+    window = std::make_shared<platform::ui::Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+  }
+
   std::shared_ptr<platform::ui::ViewController> root =
       std::make_shared<platform::ui::ViewController>();
   std::shared_ptr<platform::ui::Window> window;
   std::shared_ptr<RecordingAdDelegate> delegate = std::make_shared<RecordingAdDelegate>();
+  FakeSlice<RecordingFacade> facade;
 };
 
 }  // namespace orvane::test

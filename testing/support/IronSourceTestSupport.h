@@ -120,14 +120,22 @@ class ByNameJournal {
 // The configuration of the IronSource tests: app keys, the three formats' two units, the SDK
 // version and ThinkingData.
 inline Json ironSourceDocument(const std::string& maxAppKey = "max-key") {
-  Json ad{
-      {"IS_AppKey", "is-key"},
-      {"RewardIds",
-       {{{"ad_type", "IS"}, {"primaryad_unitID", "rv-1"}, {"secondad_unitID", "rv-2"}}}},
-      {"InterIds",
-       {{{"ad_type", "IS"}, {"primaryad_unitID", "inter-1"}, {"secondad_unitID", "inter-2"}}}},
-      {"BannerIds",
-       {{{"ad_type", "IS"}, {"primaryad_unitID", "banner-1"}, {"secondad_unitID", "banner-2"}}}}};
+  Json ad{{"IS_AppKey", "is-key"},
+          {"RewardIds",
+           {{{"ad_type", "IS"},
+             {"primaryad_unitID", "rv-1"},
+             {"secondad_unitID", "rv-2"},
+             {"is_low", false}}}},
+          {"InterIds",
+           {{{"ad_type", "IS"},
+             {"primaryad_unitID", "inter-1"},
+             {"secondad_unitID", "inter-2"},
+             {"is_low", false}}}},
+          {"BannerIds",
+           {{{"ad_type", "IS"},
+             {"primaryad_unitID", "banner-1"},
+             {"secondad_unitID", "banner-2"},
+             {"is_low", false}}}}};
   if (!maxAppKey.empty()) ad["Max_AppKey"] = maxAppKey;
   return {{"sdk_version", "3.1.4"},
           {"ta_config", {{"app_id", "ta-app-1"}, {"server_url", "https://ta.example.test"}}},

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
+#include "sdk/analytics/services/OVThinkingManager.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/ServicesTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -143,6 +146,20 @@ TEST(OVAdEventsTest, EventNames) {
   EXPECT_STREQ(OVAdEvents::BannerShow, "AD_Banner_show");
   EXPECT_STREQ(OVAdEvents::NativeShow, "AD_Native_show");
   EXPECT_STREQ(OVAdEvents::SplashShow, "AD_Splash_show");
+}
+
+class OVAdEventsTrackTest : public test::ServicesTest {};
+
+TEST_F(OVAdEventsTrackTest, TrackSendsTheEventThroughThinkingData) {
+  integrateThinkingData();
+  loadConfig(test::taDocument());
+  OVThinkingManager::sharedManager().thinkingConfig();
+  OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVAdEventFields{}));
+  const auto events =
+      platform::vendors::thinkingdata::ThinkingDataSandbox::eventsNamed("SDK_ad_fill_request");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].properties["w_ad_type"], "");
+  EXPECT_EQ(events[0].properties["w_ad_unit_id"], "");
 }
 
 }  // namespace

@@ -123,8 +123,9 @@ class OVInterstitialManager : public std::enable_shared_from_this<OVInterstitial
   void armPendingExpiry(int64_t token, const std::string& scene, double seconds,
                         bool reportTimeout);
   void pendingShowExpired(int64_t token, const std::string& scene, bool reportTimeout);
-  // After a failed load or display, or a close: the next load through the back-off.
-  void retryOrStop(const char* retryLine);
+  // After a failed load or display, or a close: the next load through the back-off; false when
+  // the rule stops it.
+  bool retryOrStop(const char* retryLine);
 
   std::weak_ptr<OVAdDelegate> delegate_;
   bool interTimeSceneEnabled_ = true;

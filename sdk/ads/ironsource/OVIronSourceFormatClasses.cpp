@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "sdk/ads/ironsource/OVInterstitialManager.h"
 #include "sdk/ads/ironsource/OVRewardedVideoManager.h"
+#include "sdk/ads/scenes/OVInterstitialShowTarget.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
 
 namespace orvane::ads::ironsource {
@@ -33,8 +35,25 @@ void registerRewarded(ClassRegistry& registry) {
       Manager::kClassName, [] { return Manager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
 }
 
+void registerInterstitial(ClassRegistry& registry) {
+  using Manager = OVInterstitialManager;
+  registry.registerClass(
+      Manager::kClassName,
+      {{"+shareInterstitialManager", onManager<Manager>([](Manager&) {})},
+       {"-interstitialDelegate", onManager<Manager>([](Manager& m) { m.interstitialDelegate(); })},
+       {"-cancelPendingShow", onManager<Manager>([](Manager& m) { m.cancelPendingShow(); })}});
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      Manager::kClassName, [] { return Manager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  // The scene manager's show target, handed over by the facade's set-up.
+  registry.registerInstance<OVInterstitialShowTarget>(
+      Manager::kClassName, [] { return Manager::sharedUnlessTearingDown(); }, {"-showInterAd:"});
+}
+
 }  // namespace
 
-void registerFormatClasses(ClassRegistry& registry) { registerRewarded(registry); }
+void registerFormatClasses(ClassRegistry& registry) {
+  registerRewarded(registry);
+  registerInterstitial(registry);
+}
 
 }  // namespace orvane::ads::ironsource

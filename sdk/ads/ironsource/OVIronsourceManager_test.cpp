@@ -58,6 +58,17 @@ class OVIronsourceManagerTest : public test::ServicesTest {
 
   size_t starts() { return LevelPlaySandbox::initRequests().size(); }
 
+  // Every start fails: the first and the two retries, 1 s and 2 s later.
+  void failThreeTimes() {
+    LevelPlaySandbox::failInits(1, "x");
+    manager().initIronSource();
+    env.runUntilIdle();
+    env.advance(1s);
+    env.runUntilIdle();
+    env.advance(2s);
+    env.runUntilIdle();
+  }
+
   std::vector<Json> initEvents() {
     std::vector<Json> properties;
     for (const auto& event : ThinkingDataSandbox::eventsNamed("SDK_Init")) {
@@ -161,13 +172,7 @@ TEST_F(OVIronsourceManagerTest, TwoRetriesOneAndTwoSecondsApartThenOneHandOverTo
 TEST_F(OVIronsourceManagerTest, WithoutAMaxKeyIronSourceStaysAndNothingIsScheduled) {
   loadConfig(test::ironSourceDocument(""));
   answerMAX();
-  LevelPlaySandbox::failInits(1, "x");
-  manager().initIronSource();
-  env.runUntilIdle();
-  env.advance(1s);
-  env.runUntilIdle();
-  env.advance(2s);
-  env.runUntilIdle();
+  failThreeTimes();
   EXPECT_EQ(starts(), 3u);
   EXPECT_TRUE(env.log().contains("IronSource init failed and MAX not configured"));
   env.advance(1min);
@@ -217,13 +222,7 @@ TEST_F(OVIronsourceManagerTest, TheHandOverUsesWhatTheMaxManagerAnswers) {
     facade.install();
     test::ByNameJournal calls;
     if (c.registered) calls.answer("OrvaneMAXManager", c.selectors);
-    LevelPlaySandbox::failInits(1, "x");
-    manager().initIronSource();
-    env.runUntilIdle();
-    env.advance(1s);
-    env.runUntilIdle();
-    env.advance(2s);
-    env.runUntilIdle();
+    failThreeTimes();
     EXPECT_TRUE(state().switchedToMAX);
     EXPECT_EQ(calls.lines(), c.calls);
     if (!c.log.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "platform/base/AsciiText.h"
@@ -17,8 +18,8 @@
 #include "sdk/ads/format/OVAdEvents.h"
 #include "sdk/ads/format/OVAdRevenueReport.h"
 #include "sdk/ads/format/OVAdUnitChooser.h"
-#include "sdk/ads/ironsource/OVCommercialCalls.h"
 #include "sdk/ads/ironsource/OVLevelPlayEvents.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
 #include "sdk/ads/strategy/OVConditionValues.h"
 #include "sdk/analytics/services/OVUserProfileManager.h"
@@ -42,7 +43,8 @@ bool isReady(const std::shared_ptr<OVRewardedVideoManager::RewardedAd>& ad) {
   return ad && ad->isAdReady();
 }
 
-int64_t wholeMilliseconds(double seconds) { return static_cast<int64_t>(seconds * 1000.0); }
+// Whole milliseconds, rounded: times in seconds since 1970 carry a little floating error.
+int64_t wholeMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
 
 // The scene's wait for a load: its "ad_wait_time" when that is a number above 0.
 double waitSecondsFor(const std::string& scene, double fallback) {
@@ -87,7 +89,7 @@ void OVRewardedVideoManager::setDelegate(std::weak_ptr<OVAdDelegate> delegate) {
 }
 
 void OVRewardedVideoManager::initializeDualAdSupport() {
-  isDualAdEnabled_ = OVCommercialCalls::isDualAdEnabledForAdType(kAdType);
+  isDualAdEnabled_ = OVCommercialManager::isDualAdEnabledForAdType(kAdType);
   if (isDualAdEnabled_) {
     currentPrimaryAdUnitId_ = OVConfigReader::primaryRewardAdUnitId();
     currentSecondaryAdUnitId_ = OVConfigReader::secondaryRewardAdUnitId();
@@ -151,11 +153,13 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
   std::shared_ptr<RewardedAd> ad;
   if (isDualAdEnabled_) {
     std::string unit = selectOptimalAdUnitId();
-    if (!OVCommercialCalls::shouldShowAd(unit, kAdType, unit == currentSecondaryAdUnitId_)) {
+    if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, kAdType,
+                                                            unit == currentSecondaryAdUnitId_)) {
       unit =
           unit == currentSecondaryAdUnitId_ ? currentPrimaryAdUnitId_ : currentSecondaryAdUnitId_;
-      if (!OVCommercialCalls::shouldShowAd(unit, kAdType, unit == currentSecondaryAdUnitId_)) {
-        failToShow(scene, kPolicyBlockedCode, "FB policy blocked all ad units");
+      if (!OVCommercialManager::sharedInstance().shouldShowAd(unit, kAdType,
+                                                              unit == currentSecondaryAdUnitId_)) {
+        refuseByPolicy(scene, "FB policy blocked all ad units");
         cleanupAndReloadAdsWithReason("FB policy blocked all ad units");
         return;
       }
@@ -167,8 +171,9 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
     }
     currentAdUnitId_ = unit;
   } else {
-    if (!OVCommercialCalls::shouldShowAd(currentAdUnitId_.value_or(""), kAdType, false)) {
-      failToShow(scene, kPolicyBlockedCode, "FB policy blocked");
+    if (!OVCommercialManager::sharedInstance().shouldShowAd(currentAdUnitId_.value_or(""), kAdType,
+                                                            false)) {
+      refuseByPolicy(scene, "FB policy blocked");
       cleanupAndReloadAdsWithReason("FB policy blocked");
       return;
     }
@@ -193,6 +198,13 @@ void OVRewardedVideoManager::showIrSourceRV(const Scene& requested) {
                                               kAdType, scene, "10001", "Ad not ready")));
   waitForLoad(scene);
   load();
+}
+
+void OVRewardedVideoManager::refuseByPolicy(const std::string& scene, const std::string& message) {
+  OVAdEvents::track(OVAdEvents::ShowFail,
+                    OVAdEvents::showFail(OVLevelPlayEvents::failure(
+                        kAdType, scene, std::to_string(kPolicyBlockedCode), message)));
+  failToShow(scene, kPolicyBlockedCode, message);
 }
 
 void OVRewardedVideoManager::failToShow(const std::string& scene, int64_t code,
@@ -258,7 +270,7 @@ void OVRewardedVideoManager::loadRV() {
       return;
     }
     self->loadStartTime_ = now();
-    OVCommercialCalls::recordAdLoadRequest(entry->ad_unitID, kAdType);
+    OVCommercialManager::sharedInstance().recordAdLoadRequest(entry->ad_unitID, kAdType);
     if (self->rewardedAd_) self->rewardedAd_->setDelegate({});
     self->rewardedAd_ = self->makeAd(entry->ad_unitID);
   });
@@ -279,7 +291,7 @@ void OVRewardedVideoManager::loadPrimaryRewardedAd() {
   if (isLoadingPrimary_ || currentPrimaryAdUnitId_.empty()) return;
   isLoadingPrimary_ = true;
   isPrimaryAdLoaded_ = false;
-  OVCommercialCalls::recordAdLoadRequest(currentPrimaryAdUnitId_, kAdType);
+  OVCommercialManager::sharedInstance().recordAdLoadRequest(currentPrimaryAdUnitId_, kAdType);
   OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVLevelPlayEvents::unit(
                                                  kAdType, currentPrimaryAdUnitId_, "primary")));
   platform::dispatch::mainQueue().async([weak = weak_from_this()] {
@@ -293,7 +305,7 @@ void OVRewardedVideoManager::loadPrimaryRewardedAd() {
 void OVRewardedVideoManager::loadSecondaryRewardedAd() {
   if (isLoadingSecondary_ || currentSecondaryAdUnitId_.empty()) return;
   isLoadingSecondary_ = true;
-  OVCommercialCalls::recordAdLoadRequest(currentSecondaryAdUnitId_, kAdType);
+  OVCommercialManager::sharedInstance().recordAdLoadRequest(currentSecondaryAdUnitId_, kAdType);
   OVAdEvents::track(OVAdEvents::FillRequest, OVAdEvents::fillRequest(OVLevelPlayEvents::unit(
                                                  kAdType, currentSecondaryAdUnitId_, "secondary")));
   if (secondaryRewardedAd_) secondaryRewardedAd_->setDelegate({});
@@ -439,7 +451,7 @@ void OVRewardedVideoManager::onAppDidBecomeActive() {
 void OVRewardedVideoManager::didLoadAdWithAdInfo(const AdInfo& adInfo) {
   const double fillTime = now() - loadStartTime_;
   if (hasText(adInfo.adNetwork) && hasText(adInfo.adUnitId)) {
-    OVCommercialCalls::recordAdNetworkInfo(*adInfo.adNetwork, *adInfo.adUnitId);
+    OVCommercialManager::sharedInstance().recordAdNetworkInfo(*adInfo.adNetwork, *adInfo.adUnitId);
   }
   const std::string unit = adInfo.adUnitId.value_or("");
   if (isDualAdEnabled_ && unit == currentPrimaryAdUnitId_) {
@@ -500,7 +512,7 @@ void OVRewardedVideoManager::didDisplayAdWithAdInfo(const AdInfo& adInfo) {
                        delegate.didShowRewardedVideoForScene(nullptr, scene,
                                                              adInfo.instanceId.value_or("unknown"));
                      });
-  if (isFacebookAd(adInfo)) OVCommercialCalls::recordFacebookAdShow();
+  if (isFacebookAd(adInfo)) OVCommercialManager::sharedInstance().recordFacebookAdShow();
   OVAdEvents::track(OVAdEvents::ShowSuccess,
                     OVAdEvents::showSuccess(OVLevelPlayEvents::ad(kAdType, adInfo, scene)));
   OVUserProfileManager::sharedManager().increaseAdViewCount();
@@ -541,7 +553,7 @@ void OVRewardedVideoManager::didFailToDisplayAdWithAdInfo(const AdInfo& /*adInfo
 }
 
 void OVRewardedVideoManager::didClickAdWithAdInfo(const AdInfo& adInfo) {
-  if (isFacebookAd(adInfo)) OVCommercialCalls::recordFacebookAdClick();
+  if (isFacebookAd(adInfo)) OVCommercialManager::sharedInstance().recordFacebookAdClick();
   OVAdEvents::track(OVAdEvents::ShowClick, OVAdEvents::showClick(OVLevelPlayEvents::ad(
                                                kAdType, adInfo, sceneOrDefault())));
   rvCameBackAfterClick_ = false;

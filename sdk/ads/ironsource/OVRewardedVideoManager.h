@@ -142,6 +142,8 @@ class OVRewardedVideoManager : public std::enable_shared_from_this<OVRewardedVid
   std::string sceneOrDefault() const;
   std::string sourceOf(const std::optional<std::string>& adUnitId) const;
   std::shared_ptr<RewardedAd> makeAd(const std::string& adUnitId);
+  // The Facebook policy refused every unit: the fail event and the failure to show.
+  void refuseByPolicy(const std::string& scene, const std::string& message);
   // Ends with a failure to show: the refused request or the waiting one.
   void failToShow(const std::string& scene, int64_t code, const std::string& message);
   // A request that found no ready ad waits for a load, for its scene's wait time.

@@ -14,8 +14,7 @@
 #include "platform/vendors/adjust/AdjustConfig.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "sdk/ads/AdsClasses.h"
-#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
-#include "testing/FakeSlice.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "testing/support/AdStrategyTestSupport.h"
 #include "testing/support/IronSourceAdTestSupport.h"
 #include "testing/support/UITestSupport.h"
@@ -27,15 +26,6 @@ using platform::vendors::levelplay::LPMError;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Lines = std::vector<std::string>;
-
-struct RecordingFacade : OrvaneSDKPublicByName {
-  using Slice = OrvaneSDKPublicByName;
-  static constexpr const char* kClassName = "OrvaneSDKPublic";
-  void reportEventWithName(const std::string& name, const Json& parameters) override {
-    reports.push_back({{"name", name}, {"parameters", parameters}});
-  }
-  std::vector<Json> reports;
-};
 
 class OVRewardedVideoManagerTest : public test::IronSourceAdTest {
  protected:
@@ -65,8 +55,6 @@ class OVRewardedVideoManagerTest : public test::IronSourceAdTest {
     return s;
   }
   static size_t loads() { return Sandbox::recorder().count("loadAd"); }
-
-  test::FakeSlice<RecordingFacade> facade;
 };
 
 TEST_F(OVRewardedVideoManagerTest, AShowDisplaysRewardsAndClosesWithTheRewardFlag) {
@@ -166,13 +154,12 @@ TEST_F(OVRewardedVideoManagerTest, AWaitingRequestFailsWhenItsWaitEndsAndALaterL
   };
   for (const Case& c :
        std::vector<Case>{{nullptr, seconds(10)}, {3, seconds(3)}, {0, seconds(10)}}) {
-    env.restart(seconds(1));
+    relaunch();
     if (!c.waitTime.is_null()) {
       test::storeStrategies({test::enabledSceneJson("S", {{"ad_wait_time", c.waitTime}})});
     }
     Script script;
     script.loadDelay = seconds(20);
-    delegate = std::make_shared<test::RecordingAdDelegate>();
     single(script);
     manager().showIrSourceRV("S");
     env.advance(c.wait - milliseconds(1));
@@ -224,8 +211,7 @@ TEST_F(OVRewardedVideoManagerTest, DualModeShowsTheReadyUnitWithTheHigherECPMTie
                                          {0.01, 0.02, "rv-2"},
                                          {0.03, 0.02, "rv-1"},
                                          {std::nullopt, 0.001, "rv-2"}}) {
-    env.restart(seconds(1));
-    Sandbox::recorder().clear();
+    relaunch();
     dual(script(c.primary), script(c.secondary));
     loaded();
     EXPECT_TRUE(manager().isDualAdEnabled());
@@ -267,12 +253,12 @@ TEST_F(OVRewardedVideoManagerTest, ReadinessInEachMode) {
   EXPECT_FALSE(manager().isRewardedVideoReadyForScene("S")) << "nothing filled";
   EXPECT_EQ(manager().selectOptimalAdUnitId(), "rv-1") << "none ready: the primary";
 
-  env.restart(seconds(1));
+  relaunch();
   dual(script(0.01), failing);
   loaded();
   EXPECT_TRUE(manager().isRewardedVideoReadyForScene("S")) << "the primary alone";
 
-  env.restart(seconds(1));
+  relaunch();
   single();
   EXPECT_FALSE(manager().isRewardedVideoReadyForScene("S"));
   loaded();
@@ -286,11 +272,11 @@ TEST_F(OVRewardedVideoManagerTest, TheSingleUnitIsTheFirstIronSourceEntry) {
   loaded();
   EXPECT_EQ(Sandbox::recorder().callsNamed("loadAd").at(0).arguments["adUnitId"], "rv-7");
 
-  env.restart(seconds(1));
+  relaunch();
   configure({{"RewardIds", Json::array({test::adUnitEntry("max-1", "", "MAX")})}});
   start();
   loaded();
-  EXPECT_EQ(loads(), 1u) << "no IronSource entry: no load";
+  EXPECT_EQ(loads(), 0u) << "no IronSource entry: no load";
   EXPECT_TRUE(logged("[RV] ⚠️ 没有 IronSource 激励视频广告位配置，跳过加载"));
 }
 
@@ -353,6 +339,69 @@ TEST_F(OVRewardedVideoManagerTest, TheStartUpAndTheFacadeReachItByName) {
   EXPECT_TRUE(registry.call("OVRewardedVideoManager", "-irDelegate", {}));
   loaded();
   EXPECT_EQ(delegate->take(), Lines{"load rv-1 rewarded_video"});
+}
+
+// The Facebook control on, with today's Facebook shows above its threshold of 0 at a click rate
+// of at least 0 %: a primary unit filled by Facebook is refused, and so is any Facebook secondary.
+void facebookLimitReached() {
+  auto& commercial = OVCommercialManager::sharedInstance();
+  commercial.setFbControlConfig("1;0;0");
+  commercial.recordFacebookAdShow();
+}
+
+platform::vendors::levelplay::LevelPlayAdScript facebook() {
+  platform::vendors::levelplay::LevelPlayAdScript s;
+  s.adNetwork = "Facebook";
+  return s;
+}
+
+TEST_F(OVRewardedVideoManagerTest, APolicyRefusalInSingleModeFailsAtOnceAndReloads) {
+  single(facebook());
+  loaded();
+  delegate->take();
+  env.runUntilIdle();
+  facebookLimitReached();
+  const size_t before = loads();
+  manager().showIrSourceRV("S");
+  ASSERT_EQ(delegate->calls.size(), 1u);
+  EXPECT_EQ(delegate->calls[0].line, "rvFail S 10002");
+  EXPECT_EQ(delegate->calls[0].error->domain, "OVRewardedVideoManager");
+  EXPECT_EQ(delegate->calls[0].error->localizedDescription(), "FB policy blocked");
+  EXPECT_EQ(eventValues("SDK_ad_show_fail", "w_error_msg"), std::vector<Json>{"FB policy blocked"});
+  EXPECT_EQ(Sandbox::recorder().count("showAd"), 0u);
+  EXPECT_FALSE(manager().rewardedAd() && manager().rewardedAd()->isAdReady()) << "dropped";
+  env.runUntilIdle();
+  EXPECT_EQ(loads(), before + 1) << "loaded again";
+}
+
+TEST_F(OVRewardedVideoManagerTest, InDualModeARefusedUnitGivesWayToTheOther) {
+  Script secondary = facebook();
+  secondary.adNetwork = "unity";
+  dual(facebook(), secondary);
+  loaded();
+  env.runUntilIdle();
+  facebookLimitReached();
+  manager().showIrSourceRV("S");
+  env.runUntilIdle();
+  EXPECT_EQ(Sandbox::recorder().callsNamed("showAd").at(0).arguments["adUnitId"], "rv-2");
+}
+
+TEST_F(OVRewardedVideoManagerTest, InDualModeRefusingBothUnitsFailsAtOnceAndReloadsBoth) {
+  dual(facebook(), facebook());
+  loaded();
+  delegate->take();
+  env.runUntilIdle();
+  facebookLimitReached();
+  const size_t before = loads();
+  manager().showIrSourceRV("S");
+  ASSERT_EQ(delegate->calls.size(), 1u);
+  EXPECT_EQ(delegate->calls[0].line, "rvFail S 10002");
+  EXPECT_EQ(delegate->calls[0].error->localizedDescription(), "FB policy blocked all ad units");
+  EXPECT_EQ(eventValues("SDK_ad_show_fail", "w_error_code"), std::vector<Json>{"10002"});
+  EXPECT_FALSE(manager().isPrimaryAdLoaded());
+  EXPECT_FALSE(manager().isSecondaryAdLoaded());
+  env.runUntilIdle();
+  EXPECT_EQ(loads(), before + 2) << "both units loaded again";
 }
 
 class OVRewardedCloseWatchdogTest : public OVRewardedVideoManagerTest {

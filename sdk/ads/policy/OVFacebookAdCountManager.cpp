@@ -1,10 +1,10 @@
 #include "sdk/ads/policy/OVFacebookAdCountManager.h"
 
-#include "platform/base/AsciiText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormat.h"
 #include "platform/dispatch/QueueAssert.h"
 #include "platform/system/UserDefaults.h"
+#include "sdk/ads/policy/OVCommercialManager.h"
 #include "sdk/ads/policy/OVCommercialText.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
@@ -29,10 +29,7 @@ OVFacebookAdCountManager::OVFacebookAdCountManager(Key)
 }
 
 bool OVFacebookAdCountManager::isFacebookAdNetwork(const std::optional<std::string>& name) {
-  if (!name || name->empty()) return false;
-  const std::string lower = asciiLowercased(*name);
-  return lower.find("facebook") != std::string::npos || lower.find("meta") != std::string::npos ||
-         lower.find("fb") != std::string::npos;
+  return name && OVCommercialManager::isFacebookNetwork(*name);
 }
 
 std::string OVFacebookAdCountManager::showCountKeyForManager(const std::string& manager) {

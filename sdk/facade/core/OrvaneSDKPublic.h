@@ -104,6 +104,14 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // The mediation service chosen at start-up ("IS" or "MAX"); none before the choice.
   std::optional<std::string> activeSDKType() const override;
 
+  // The device's network state (KVDeviceInfoService), with "network_available" and
+  // "network_status".
+  Json getNetworkInfo() const override;
+  // One event to the in-house pipeline: "event_name" and "event_time" (now in milliseconds) are
+  // added unless the parameters hold them; an empty name sends nothing.
+  void reportEventWithName(const std::string& name,
+                           const Json& parameters) override;  // reportEventWithName:parameters:
+
   // The consent manager, found by the name "OVComplianceManager" at creation; null while that
   // area is not there.
   std::shared_ptr<OVAdDelegateReceiverByName> complianceManager() const;

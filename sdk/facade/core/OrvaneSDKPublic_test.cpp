@@ -192,7 +192,9 @@ TEST_F(OrvaneSDKPublicTest, LowerAreasReachTheFacadeByName) {
   // What later areas add answers its default until the facade implements it.
   EXPECT_FALSE(byName->isRemoveAd(1));
   EXPECT_EQ(byName->fetchIPGeo(), "");
-  EXPECT_EQ(byName->getNetworkInfo(), Json::object());
+  EXPECT_TRUE(byName->getNetworkInfo().contains("network_available"));
+  EXPECT_TRUE(platform::ClassRegistry::shared().responds("OrvaneSDKPublic",
+                                                         "-reportEventWithName:parameters:"));
 }
 
 }  // namespace
