@@ -3,7 +3,7 @@
 # Every area of the tree is one static library that links only the areas it may use:
 #
 #   shell → sdk/facade → sdk/{account, ads, purchases, analytics} → sdk/foundation → platform
-#   platform: base ← dispatch ← system ← ui ← vendors;  base ← engine
+#   platform: base ← dispatch ← system ← ui ← {vendors, engine}
 #
 # An area's headers are reachable only through a staged include directory of its own,
 # build/include/<target>/, which holds one link at the area's path (build/include/orvane_base/

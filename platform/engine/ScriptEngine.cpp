@@ -1,16 +1,17 @@
 #include "platform/engine/ScriptEngine.h"
 
 #include <libplatform/libplatform.h>
-#include <v8.h>
 
-#include <cmath>
 #include <fstream>
-#include <limits>
 #include <mutex>
+#include <new>
 #include <sstream>
+#include <utility>
 
-#include "platform/base/JsonDepth.h"
 #include "platform/dispatch/QueueAssert.h"
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/EngineSandbox.h"
+#include "platform/engine/ScriptEngineImpl.h"
 
 namespace orvane::platform::engine {
 
@@ -37,66 +38,21 @@ void initializeV8Once() {
   });
 }
 
-std::string toStdString(v8::Isolate* isolate, v8::Local<v8::Value> value) {
-  v8::String::Utf8Value utf8(isolate, value);
-  return *utf8 ? std::string(*utf8, static_cast<size_t>(utf8.length())) : std::string();
+// Hooks may add hooks: run a copy.
+void runHooks(const std::vector<ScriptEngine::Hook>& hooks) {
+  const auto copy = hooks;
+  for (const auto& hook : copy) {
+    if (hook) hook();
+  }
 }
 
-Json toJson(v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::Value> value) {
-  if (value.IsEmpty() || value->IsUndefined() || value->IsNull()) return Json(nullptr);
-  if (value->IsBoolean()) return Json(value->BooleanValue(isolate));
-  if (value->IsNumber()) {
-    double number = value.As<v8::Number>()->Value();
-    if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.0e15) {
-      return Json(static_cast<int64_t>(number));
-    }
-    return Json(number);
-  }
-  if (value->IsString()) return Json(toStdString(isolate, value));
-  if (value->IsFunction() || value->IsSymbol()) return Json(nullptr);
-  v8::Local<v8::String> text;
-  if (!v8::JSON::Stringify(context, value).ToLocal(&text)) return Json(nullptr);
-  // Script can build values deeper than any later walk of them may go.
-  Json parsed = parseOutsideJson(toStdString(isolate, text));
-  return parsed.is_discarded() ? Json(nullptr) : parsed;
-}
+// The isolate's data slot that points back at its engine.
+constexpr uint32_t kEngineSlot = 0;
 
-v8::Local<v8::Value> toV8(v8::Isolate* isolate, v8::Local<v8::Context> context, const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-      return v8::Null(isolate);
-    case Json::value_t::boolean:
-      return v8::Boolean::New(isolate, value.get<bool>());
-    case Json::value_t::number_integer:
-      return v8::Number::New(isolate, static_cast<double>(value.get<int64_t>()));
-    case Json::value_t::number_unsigned:
-      return v8::Number::New(isolate, static_cast<double>(value.get<uint64_t>()));
-    case Json::value_t::number_float:
-      return v8::Number::New(isolate, value.get<double>());
-    case Json::value_t::string: {
-      const auto& text = value.get_ref<const std::string&>();
-      v8::Local<v8::String> string;
-      if (v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal,
-                                  static_cast<int>(text.size()))
-              .ToLocal(&string)) {
-        return string;
-      }
-      return v8::Undefined(isolate);
-    }
-    default: {
-      std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-      v8::Local<v8::String> string;
-      v8::Local<v8::Value> parsed;
-      if (v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal,
-                                  static_cast<int>(text.size()))
-              .ToLocal(&string) &&
-          v8::JSON::Parse(context, string).ToLocal(&parsed)) {
-        return parsed;
-      }
-      return v8::Undefined(isolate);
-    }
-  }
+ScriptResult notRunning() {
+  ScriptResult result;
+  result.exception.message = "script engine not started";
+  return result;
 }
 
 }  // namespace
@@ -105,134 +61,293 @@ std::string ScriptException::location() const {
   return fileName + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-struct ScriptEngine::Impl {
-  std::unique_ptr<v8::ArrayBuffer::Allocator> allocator;
-  v8::Isolate* isolate = nullptr;
-  v8::Global<v8::Context> context;
-  ExceptionCallback exceptionCallback;
-  std::vector<std::unique_ptr<NativeFunction>> functions;
+NativeResult NativeResult::none() {
+  NativeResult result;
+  result.undefined = true;
+  return result;
+}
 
-  ScriptException describe(v8::TryCatch& tryCatch) {
-    ScriptException exception;
-    v8::Local<v8::Context> ctx = context.Get(isolate);
-    exception.message = toStdString(isolate, tryCatch.Exception());
-    v8::Local<v8::Message> message = tryCatch.Message();
-    if (!message.IsEmpty()) {
-      exception.fileName = toStdString(isolate, message->GetScriptResourceName());
-      exception.line = message->GetLineNumber(ctx).FromMaybe(0);
-      exception.column = message->GetStartColumn(ctx).FromMaybe(0) + 1;
-    }
-    v8::Local<v8::Value> stack;
-    if (tryCatch.StackTrace(ctx).ToLocal(&stack) && stack->IsString()) {
-      exception.stack = toStdString(isolate, stack);
-    }
-    return exception;
+NativeResult NativeResult::fail(std::string message) {
+  NativeResult result;
+  result.error = std::move(message);
+  return result;
+}
+
+ScriptEngine::Impl& implOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  return *static_cast<ScriptEngine::Impl*>(info.GetIsolate()->GetData(kEngineSlot));
+}
+
+// --- Impl ---
+
+ScriptException ScriptEngine::Impl::describe(v8::TryCatch& tryCatch) {
+  ScriptException exception;
+  v8::Local<v8::Context> ctx = context.Get(isolate);
+  exception.message = detail::toStdString(isolate, tryCatch.Exception());
+  v8::Local<v8::Message> message = tryCatch.Message();
+  if (!message.IsEmpty()) {
+    exception.fileName = detail::toStdString(isolate, message->GetScriptResourceName());
+    exception.line = message->GetLineNumber(ctx).FromMaybe(0);
+    exception.column = message->GetStartColumn(ctx).FromMaybe(0) + 1;
   }
-
-  ScriptResult fail(v8::TryCatch& tryCatch) {
-    ScriptResult result;
-    result.exception = describe(tryCatch);
-    if (exceptionCallback) exceptionCallback(result.exception);
-    return result;
+  v8::Local<v8::Value> stack;
+  if (tryCatch.StackTrace(ctx).ToLocal(&stack) && stack->IsString()) {
+    exception.stack = detail::toStdString(isolate, stack);
   }
+  return exception;
+}
 
-  static void callNative(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    v8::Isolate* isolate = info.GetIsolate();
-    v8::Local<v8::Context> ctx = isolate->GetCurrentContext();
-    auto* function = static_cast<NativeFunction*>(info.Data().As<v8::External>()->Value());
-    std::vector<Json> args;
-    args.reserve(static_cast<size_t>(info.Length()));
-    for (int i = 0; i < info.Length(); ++i) args.push_back(toJson(isolate, ctx, info[i]));
-    Json result;
-    try {
-      result = (*function)(args);
-    } catch (const std::exception& e) {
-      v8::Local<v8::String> text;
-      if (v8::String::NewFromUtf8(isolate, e.what()).ToLocal(&text)) {
-        isolate->ThrowException(v8::Exception::Error(text));
-      }
-      return;
+void ScriptEngine::Impl::report(const ScriptException& exception) {
+  if (exceptionCallback) {
+    exceptionCallback(exception.location(), exception.message, exception.stack);
+  }
+}
+
+ScriptResult ScriptEngine::Impl::fail(v8::TryCatch& tryCatch) {
+  ScriptResult result;
+  result.threw = true;
+  result.exception = describe(tryCatch);
+  report(result.exception);
+  return result;
+}
+
+ScriptObject ScriptEngine::Impl::wrap(v8::Local<v8::Object> object) {
+  auto handle = std::make_shared<ScriptObject::Handle>();
+  handle->object.Reset(isolate, object);
+  handles.push_back(handle);
+  return ScriptObject(*owner, handle);
+}
+
+bool ScriptEngine::Impl::defineRawFunction(v8::Local<v8::Context> ctx, v8::Local<v8::Object> object,
+                                           const std::string& name, v8::FunctionCallback callback,
+                                           v8::Local<v8::Value> data) {
+  v8::Local<v8::Function> function;
+  v8::Local<v8::String> key;
+  if (!v8::Function::New(ctx, callback, data).ToLocal(&function) ||
+      !detail::newString(isolate, name).ToLocal(&key)) {
+    return false;
+  }
+  function->SetName(key);
+  return object->Set(ctx, key, function).FromMaybe(false);
+}
+
+bool ScriptEngine::Impl::defineNative(v8::Local<v8::Object> object, const std::string& name,
+                                      NativeFunction function) {
+  functions.push_back(std::make_unique<NativeFunction>(std::move(function)));
+  v8::Local<v8::External> data = v8::External::New(isolate, functions.back().get());
+  return defineRawFunction(context.Get(isolate), object, name, &Impl::callNative, data);
+}
+
+void ScriptEngine::Impl::callNative(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* isolate = info.GetIsolate();
+  v8::Local<v8::Context> ctx = isolate->GetCurrentContext();
+  auto* function = static_cast<NativeFunction*>(info.Data().As<v8::External>()->Value());
+  std::vector<Json> args;
+  args.reserve(static_cast<size_t>(info.Length()));
+  for (int i = 0; i < info.Length(); ++i) args.push_back(detail::toJson(isolate, ctx, info[i]));
+  NativeResult result;
+  try {
+    result = (*function)(args);
+  } catch (const std::exception& e) {
+    result = NativeResult::fail(e.what());
+  }
+  if (result.error) {
+    v8::Local<v8::String> text;
+    if (detail::newString(isolate, *result.error).ToLocal(&text)) {
+      isolate->ThrowException(v8::Exception::Error(text));
     }
-    info.GetReturnValue().Set(toV8(isolate, ctx, result));
+    return;
   }
-};
+  if (result.undefined) return;
+  info.GetReturnValue().Set(detail::toV8(isolate, ctx, result.value));
+}
 
-ScriptEngine::ScriptEngine() : impl_(std::make_unique<Impl>()) {}
+// --- ScriptObject ---
 
-ScriptEngine::~ScriptEngine() { stop(); }
+ScriptObject::ScriptObject(ScriptEngine& engine, std::shared_ptr<Handle> handle)
+    : engine_(&engine), handle_(std::move(handle)) {}
+
+bool ScriptObject::defineFunction(const std::string& name, NativeFunction function) {
+  ORVANE_ASSERT_MAIN_THREAD();
+  auto& impl = engine_->impl();
+  if (!impl.isolate || handle_->object.IsEmpty()) return false;
+  ScriptEngine::Impl::Entered entered(impl);
+  return impl.defineNative(handle_->object.Get(impl.isolate), name, std::move(function));
+}
+
+bool ScriptObject::defineProperty(const std::string& name, const Json& value) {
+  ORVANE_ASSERT_MAIN_THREAD();
+  auto& impl = engine_->impl();
+  if (!impl.isolate || handle_->object.IsEmpty()) return false;
+  ScriptEngine::Impl::Entered entered(impl);
+  v8::Local<v8::Context> ctx = entered.context;
+  v8::Local<v8::String> key;
+  if (!detail::newString(impl.isolate, name).ToLocal(&key)) return false;
+  return handle_->object.Get(impl.isolate)
+      ->Set(ctx, key, detail::toV8(impl.isolate, ctx, value))
+      .FromMaybe(false);
+}
+
+std::optional<ScriptObject> ScriptObject::getOrCreateObject(const std::string& name) {
+  ORVANE_ASSERT_MAIN_THREAD();
+  auto& impl = engine_->impl();
+  if (!impl.isolate || handle_->object.IsEmpty()) return std::nullopt;
+  v8::Isolate* isolate = impl.isolate;
+  ScriptEngine::Impl::Entered entered(impl);
+  v8::Local<v8::Context> ctx = entered.context;
+  v8::TryCatch tryCatch(isolate);
+  v8::Local<v8::Object> self = handle_->object.Get(isolate);
+  v8::Local<v8::String> key;
+  v8::Local<v8::Value> member;
+  if (!detail::newString(isolate, name).ToLocal(&key) || !self->Get(ctx, key).ToLocal(&member)) {
+    return std::nullopt;
+  }
+  if (!member->IsObject() || member->IsFunction()) {
+    member = v8::Object::New(isolate);
+    if (!self->Set(ctx, key, member).FromMaybe(false)) return std::nullopt;
+  }
+  return impl.wrap(member.As<v8::Object>());
+}
+
+// --- HandleScope ---
+
+ScriptEngine::HandleScope::HandleScope() {
+  static_assert(sizeof(v8::HandleScope) <= sizeof(scope_), "room for a V8 handle scope");
+  auto engine = ScriptEngine::existing();
+  if (!engine || !engine->isValid()) return;
+  v8::Isolate* isolate = engine->impl().isolate;
+  isolate->Enter();
+  ::new (static_cast<void*>(scope_)) v8::HandleScope(isolate);
+  isolate_ = isolate;
+}
+
+ScriptEngine::HandleScope::~HandleScope() {
+  if (!isolate_) return;
+  std::launder(reinterpret_cast<v8::HandleScope*>(scope_))->~HandleScope();
+  static_cast<v8::Isolate*>(isolate_)->Exit();
+}
+
+// --- ScriptEngine ---
+
+ScriptEngine::ScriptEngine() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+
+ScriptEngine::~ScriptEngine() { dispose(); }
+
+void ScriptEngine::setExceptionCallback(ExceptionCallback callback) {
+  impl_->exceptionCallback = std::move(callback);
+}
+
+void ScriptEngine::addBeforeInitHook(Hook hook) { impl_->beforeInit.push_back(std::move(hook)); }
+void ScriptEngine::addAfterInitHook(Hook hook) { impl_->afterInit.push_back(std::move(hook)); }
+void ScriptEngine::addBeforeCleanupHook(Hook hook) {
+  impl_->beforeCleanup.push_back(std::move(hook));
+}
+void ScriptEngine::addAfterCleanupHook(Hook hook) {
+  impl_->afterCleanup.push_back(std::move(hook));
+}
+void ScriptEngine::addRegisterCallback(RegisterCallback callback) {
+  impl_->registerCallbacks.push_back(std::move(callback));
+}
 
 bool ScriptEngine::start() {
   ORVANE_ASSERT_MAIN_THREAD();
   if (impl_->isolate) return true;
+  EngineSandbox::record("ScriptEngine::start");
+  runHooks(impl_->beforeInit);
+
   initializeV8Once();
   impl_->allocator.reset(v8::ArrayBuffer::Allocator::NewDefaultAllocator());
   v8::Isolate::CreateParams params;
   params.array_buffer_allocator = impl_->allocator.get();
   impl_->isolate = v8::Isolate::New(params);
-  if (!impl_->isolate) return false;
-  v8::Isolate::Scope isolateScope(impl_->isolate);
-  v8::HandleScope handleScope(impl_->isolate);
-  v8::Local<v8::Context> context = v8::Context::New(impl_->isolate);
-  impl_->context.Reset(impl_->isolate, context);
-  return true;
+  if (!impl_->isolate) {
+    log("ScriptEngine: the isolate could not be made");
+    return false;
+  }
+  v8::Isolate* isolate = impl_->isolate;
+  isolate->SetData(kEngineSlot, impl_.get());
+
+  bool ok = true;
+  {
+    v8::Isolate::Scope isolateScope(isolate);
+    v8::HandleScope handleScope(isolate);
+    v8::Local<v8::Context> context = v8::Context::New(isolate);
+    impl_->context.Reset(isolate, context);
+    v8::Context::Scope contextScope(context);
+    ScriptObject global = impl_->wrap(context->Global());
+    const auto callbacks = impl_->registerCallbacks;
+    for (size_t i = 0; i < callbacks.size(); ++i) {
+      if (callbacks[i] && !callbacks[i](global)) {
+        log("ScriptEngine: register callback %lu failed", static_cast<unsigned long>(i + 1));
+        ok = false;
+      }
+    }
+  }
+  runHooks(impl_->afterInit);
+  return ok;
 }
 
-bool ScriptEngine::isStarted() const { return impl_->isolate != nullptr; }
-
-void ScriptEngine::stop() {
+void ScriptEngine::cleanup() {
+  ORVANE_ASSERT_MAIN_THREAD();
   if (!impl_->isolate) return;
+  if (impl_->running > 0) {
+    // The isolate cannot go while script runs on it.
+    log("ScriptEngine: cleanup refused while script runs");
+    return;
+  }
+  EngineSandbox::record("ScriptEngine::cleanup");
+  runHooks(impl_->beforeCleanup);
+  dispose();
+  runHooks(impl_->afterCleanup);
+  impl_->beforeInit.clear();
+  impl_->afterInit.clear();
+  impl_->beforeCleanup.clear();
+  impl_->afterCleanup.clear();
+  impl_->registerCallbacks.clear();
+}
+
+void ScriptEngine::dispose() {
+  if (!impl_->isolate) return;
+  impl_->timers.clear();
+  for (auto& weak : impl_->handles) {
+    if (auto handle = weak.lock()) handle->object.Reset();
+  }
+  impl_->handles.clear();
   impl_->context.Reset();
   impl_->isolate->Dispose();
   impl_->isolate = nullptr;
   impl_->functions.clear();
 }
 
-void ScriptEngine::setExceptionCallback(ExceptionCallback callback) {
-  impl_->exceptionCallback = std::move(callback);
+bool ScriptEngine::isValid() const { return impl_->isolate != nullptr; }
+
+void ScriptEngine::garbageCollect() {
+  ORVANE_ASSERT_MAIN_THREAD();
+  EngineSandbox::record("ScriptEngine::garbageCollect");
+  if (!impl_->isolate) return;
+  v8::Isolate::Scope isolateScope(impl_->isolate);
+  impl_->isolate->LowMemoryNotification();
 }
 
 bool ScriptEngine::registerFunction(const std::string& name, NativeFunction function) {
   ORVANE_ASSERT_MAIN_THREAD();
   if (!impl_->isolate) return false;
-  v8::Isolate* isolate = impl_->isolate;
-  v8::Isolate::Scope isolateScope(isolate);
-  v8::HandleScope handleScope(isolate);
-  v8::Local<v8::Context> context = impl_->context.Get(isolate);
-  v8::Context::Scope contextScope(context);
-
-  impl_->functions.push_back(std::make_unique<NativeFunction>(std::move(function)));
-  v8::Local<v8::External> data = v8::External::New(isolate, impl_->functions.back().get());
-  v8::Local<v8::Function> fn;
-  v8::Local<v8::String> key;
-  if (!v8::Function::New(context, &Impl::callNative, data).ToLocal(&fn) ||
-      !v8::String::NewFromUtf8(isolate, name.c_str()).ToLocal(&key)) {
-    return false;
-  }
-  return context->Global()->Set(context, key, fn).FromMaybe(false);
+  Impl::Entered entered(*impl_);
+  return impl_->defineNative(entered.context->Global(), name, std::move(function));
 }
 
 ScriptResult ScriptEngine::evaluate(std::string_view code, std::string_view fileName) {
   ORVANE_ASSERT_MAIN_THREAD();
-  ScriptResult result;
-  if (!impl_->isolate) {
-    result.exception.message = "script engine not started";
-    return result;
-  }
+  if (!impl_->isolate) return notRunning();
   v8::Isolate* isolate = impl_->isolate;
-  v8::Isolate::Scope isolateScope(isolate);
-  v8::HandleScope handleScope(isolate);
-  v8::Local<v8::Context> context = impl_->context.Get(isolate);
-  v8::Context::Scope contextScope(context);
+  Impl::Entered entered(*impl_);
+  v8::Local<v8::Context> context = entered.context;
   v8::TryCatch tryCatch(isolate);
 
   v8::Local<v8::String> source;
   v8::Local<v8::String> name;
-  if (!v8::String::NewFromUtf8(isolate, code.data(), v8::NewStringType::kNormal,
-                               static_cast<int>(code.size()))
-           .ToLocal(&source) ||
-      !v8::String::NewFromUtf8(isolate, fileName.data(), v8::NewStringType::kNormal,
-                               static_cast<int>(fileName.size()))
-           .ToLocal(&name)) {
+  if (!detail::newString(isolate, code).ToLocal(&source) ||
+      !detail::newString(isolate, fileName).ToLocal(&name)) {
+    ScriptResult result;
     result.exception.message = "script text too long";
     return result;
   }
@@ -241,23 +356,76 @@ ScriptResult ScriptEngine::evaluate(std::string_view code, std::string_view file
   if (!v8::Script::Compile(context, source, &origin).ToLocal(&script)) return impl_->fail(tryCatch);
   v8::Local<v8::Value> value;
   if (!script->Run(context).ToLocal(&value)) return impl_->fail(tryCatch);
+  ScriptResult result;
   result.ok = true;
-  result.value = toJson(isolate, context, value);
+  result.value = detail::toJson(isolate, context, value);
   return result;
+}
+
+ScriptResult ScriptEngine::callFunction(const std::string& name, const std::vector<Json>& args) {
+  ORVANE_ASSERT_MAIN_THREAD();
+  if (!impl_->isolate) return notRunning();
+  v8::Isolate* isolate = impl_->isolate;
+  Impl::Entered entered(*impl_);
+  v8::Local<v8::Context> context = entered.context;
+  v8::TryCatch tryCatch(isolate);
+  tryCatch.SetVerbose(false);
+
+  v8::Local<v8::String> key;
+  v8::Local<v8::Value> member;
+  if (!detail::newString(isolate, name).ToLocal(&key) ||
+      !context->Global()->Get(context, key).ToLocal(&member)) {
+    return impl_->fail(tryCatch);
+  }
+  if (!member->IsFunction()) {
+    v8::Local<v8::String> text;
+    if (detail::newString(isolate, name + " is not a function").ToLocal(&text)) {
+      isolate->ThrowException(v8::Exception::TypeError(text));
+    }
+    return impl_->fail(tryCatch);
+  }
+  std::vector<v8::Local<v8::Value>> argv;
+  argv.reserve(args.size());
+  for (const auto& arg : args) argv.push_back(detail::toV8(isolate, context, arg));
+  v8::Local<v8::Value> value;
+  if (!member.As<v8::Function>()
+           ->Call(context, context->Global(), static_cast<int>(argv.size()), argv.data())
+           .ToLocal(&value)) {
+    return impl_->fail(tryCatch);
+  }
+  ScriptResult result;
+  result.ok = true;
+  result.value = detail::toJson(isolate, context, value);
+  return result;
+}
+
+void ScriptEngine::setFileOperationDelegate(FileOperationDelegate delegate) {
+  impl_->files = std::move(delegate);
+}
+
+bool ScriptEngine::hasFileOperationDelegate() const {
+  return static_cast<bool>(impl_->files.getStringFromFile);
 }
 
 ScriptResult ScriptEngine::runScript(const std::string& path) {
   ORVANE_ASSERT_MAIN_THREAD();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text;
+  std::string name = path;
+  if (impl_->files.getStringFromFile) {
+    text = impl_->files.getStringFromFile(path);
+    if (impl_->files.getFullPath) name = impl_->files.getFullPath(path);
+  } else if (std::ifstream in(path, std::ios::binary); in) {
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+  }
+  if (!text) {
     ScriptResult result;
     result.exception.message = "cannot read script " + path;
     result.exception.fileName = path;
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return evaluate(buffer.str(), path);
+  return evaluate(*text, name);
 }
 
 }  // namespace orvane::platform::engine

@@ -15,6 +15,7 @@ struct LogState {
   bool debugEnabled = false;
   bool infoEnabled = true;
   bool discarding = false;
+  bool showsPrivate = false;
 };
 
 // What base and dispatch write reaches this log.
@@ -58,9 +59,9 @@ void SystemLog::write(std::string_view subsystem, std::string_view category, Log
     s.capture->append(std::move(entry));
     return;
   }
-  std::string line = "[" + entry.subsystem + ":" + entry.category + "] <" +
-                     std::string(logTypeName(type)) + "> " +
-                     (entry.isPublic ? entry.text : std::string("<private>")) + "\n";
+  std::string line =
+      "[" + entry.subsystem + ":" + entry.category + "] <" + std::string(logTypeName(type)) + "> " +
+      (entry.isPublic || s.showsPrivate ? entry.text : std::string("<private>")) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
@@ -76,6 +77,12 @@ void SystemLog::setDiscarding(bool discarding) {
   s.discarding = discarding;
 }
 
+void SystemLog::setShowsPrivateText(bool shows) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.showsPrivate = shows;
+}
+
 void SystemLog::setTypeEnabled(LogType type, bool enabled) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
@@ -89,6 +96,7 @@ void SystemLog::reset() {
   s.debugEnabled = false;
   s.infoEnabled = true;
   s.discarding = false;
+  s.showsPrivate = false;
 }
 
 SystemLog::Capture::Capture() {

@@ -54,10 +54,15 @@ class SystemLog {
     std::vector<SystemLogEntry> entries_;
   };
 
+  // Whether standard error shows private text, as the console of an attached debugger does (a
+  // developer's run of the application asks for it); off by default.
+  static void setShowsPrivateText(bool shows);
+
   // Drops every entry (for benchmarks that measure the writers, not the sink).
   static void setDiscarding(bool discarding);
 
-  // Restores the defaults (debug off, nothing discarded); used between tests.
+  // Restores the defaults (debug off, private text hidden, nothing discarded); used between
+  // tests.
   static void reset();
 };
 

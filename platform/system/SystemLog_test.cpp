@@ -70,6 +70,17 @@ TEST_F(SystemLogTest, StandardErrorShowsPrivateTextRedacted) {
   EXPECT_NE(err.find("<error> visible"), std::string::npos);
 }
 
+TEST_F(SystemLogTest, StandardErrorShowsPrivateTextAsUnderADebuggerWhenAsked) {
+  SystemLog::setShowsPrivateText(true);
+  ::testing::internal::CaptureStderr();
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Default, false, "launch line");
+  SystemLog::reset();
+  SystemLog::write("com.orvane", "KVLogUtils", LogType::Default, false, "hidden again");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[com.orvane:KVLogUtils] <default> launch line"), std::string::npos);
+  EXPECT_EQ(err.find("hidden again"), std::string::npos);
+}
+
 TEST_F(SystemLogTest, ConcurrentWritersLoseNoEntry) {
   SystemLog::Capture capture;
   std::vector<std::thread> writers;

@@ -14,6 +14,9 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
+#include "platform/system/ApplicationDelegate.h"
+#include "platform/system/URL.h"
+#include "platform/system/UserActivity.h"
 #include "sdk/ads/strategy/KVAdStrategyResponse.h"
 #include "sdk/facade/OVAdDelegate.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
@@ -60,6 +63,43 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // (see kAdDelegateReceivers); none clears it everywhere. Main thread.
   void setAdDelegate(const std::shared_ptr<OVAdDelegate>& delegate);  // setAdDelegate:
   std::shared_ptr<OVAdDelegate> adDelegate() const;
+
+  // The master log switch: the logger on (INFO, VERBOSE in a debug build) or off, with its line.
+  void setLogEnabled(bool enabled);  // setLogEnabled:
+  bool isLogEnabled() const { return logEnabled_.load(); }
+
+  // The application's life cycle, as the shell forwards it. Each writes its line; what each
+  // hands on to the event pipeline and the lifecycle manager joins with those. The two push
+  // registration hooks hand the device token and the failure to the Firebase manager (by name).
+  // Main thread.
+  bool applicationDidFinishLaunching(platform::Application& application,
+                                     const Json& launchOptions);  // …:withOptions:
+  void applicationDidBecomeActive(platform::Application& application);
+  void applicationWillResignActive(platform::Application& application);
+  void applicationDidEnterBackground(platform::Application& application);
+  void applicationWillEnterForeground(platform::Application& application);
+  void applicationWillTerminate(platform::Application& application);
+  void applicationDidReceiveMemoryWarning(platform::Application& application);
+  void applicationDidReceiveRemoteNotification(
+      platform::Application& application,
+      const Json& userInfo);  // applicationDidReceiveRemoteNotification:userInfo:
+  void applicationDidReceiveLocalNotification(
+      platform::Application& application,
+      const platform::LocalNotification&
+          notification);  // applicationDidReceiveLocalNotification:notification:
+  // Whether a component handled the URL; none does yet.
+  bool applicationOpenURL(platform::Application& application, const platform::URL& url,
+                          const Json& options);  // applicationOpenURL:url:options:
+  // applicationContinueUserActivity:userActivity:restorationHandler:
+  bool applicationContinueUserActivity(
+      platform::Application& application, const platform::UserActivity& userActivity,
+      platform::ApplicationDelegate::RestorationHandler restorationHandler);
+  // application:didRegisterForRemoteNotificationsWithDeviceToken:
+  void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                        const std::string& deviceToken);
+  // application:didFailToRegisterForRemoteNotificationsWithError:
+  void didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
+                                                        const Error& error);
 
   // The mediation service chosen at start-up ("IS" or "MAX"); none before the choice.
   std::optional<std::string> activeSDKType() const override;
