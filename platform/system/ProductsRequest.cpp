@@ -49,7 +49,7 @@ void ProductsRequest::start() {
 
 void ProductsRequest::cancel() { cancelled_ = true; }
 
-void ProductsRequest::answer() {
+void ProductsRequest::answer(const std::optional<ProductsResponse>& given) {
   if (cancelled_) return;
   std::optional<Error> failure;
   ProductsResponse response;
@@ -68,6 +68,7 @@ void ProductsRequest::answer() {
       if (!found.count(id)) response.invalidProductIdentifiers.push_back(id);
     }
   }
+  if (given) response = *given;
   // The delegate may drop its last reference to the request while it is told.
   auto self = shared_from_this();
   auto target = delegate();
@@ -111,7 +112,13 @@ void ProductsRequest::Sandbox::holdAnswers(bool hold) {
   state.hold = hold;
 }
 
-int ProductsRequest::Sandbox::answerHeld() {
+int ProductsRequest::Sandbox::answerHeld() { return answerHeldWith(std::nullopt); }
+
+int ProductsRequest::Sandbox::answerHeld(const ProductsResponse& response) {
+  return answerHeldWith(response);
+}
+
+int ProductsRequest::answerHeldWith(const std::optional<ProductsResponse>& given) {
   std::vector<std::weak_ptr<ProductsRequest>> held;
   StoreDelivery delivery;
   {
@@ -124,8 +131,8 @@ int ProductsRequest::Sandbox::answerHeld() {
   for (auto& weak : held) {
     if (weak.expired()) continue;
     ++count;
-    delivery.post([weak] {
-      if (auto live = weak.lock()) live->answer();
+    delivery.post([weak, given] {
+      if (auto live = weak.lock()) live->answer(given);
     });
   }
   return count;

@@ -64,6 +64,8 @@ class ProductsRequest : public std::enable_shared_from_this<ProductsRequest> {
     static void holdAnswers(bool hold);
     // Answers the held requests as the store stands now; how many there were.
     static int answerHeld();
+    // Answers the held requests with exactly this answer, whatever they asked.
+    static int answerHeld(const ProductsResponse& response);
 
     // The identifiers of every request started, in order.
     static std::vector<std::set<std::string>> requests();
@@ -72,7 +74,8 @@ class ProductsRequest : public std::enable_shared_from_this<ProductsRequest> {
   };
 
  private:
-  void answer();
+  void answer(const std::optional<ProductsResponse>& given = std::nullopt);
+  static int answerHeldWith(const std::optional<ProductsResponse>& given);
 
   std::set<std::string> productIdentifiers_;
   std::weak_ptr<ProductsRequestDelegate> delegate_;
