@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/base/ClassRegistry.h"
 #include "platform/system/UserDefaults.h"
 #include "sdk/purchases/catalogue/OVInAppPurchaseHandleManager.h"
 #include "sdk/purchases/purchase/OVInAppPurchaseManager.h"
@@ -285,6 +286,22 @@ TEST_F(BuyingTest, StoreCallbacksOffTheMainThreadAreHandledOnIt) {
   manager().launchInAppPurchase("coins_100");
   env.advance(3s);
   EXPECT_EQ(delegate->heard.back().rfind("success coins_100 ", 0), 0u);
+}
+
+TEST_F(BuyingTest, TheAppLovinPurchaseEventGoesToTheMAXManagerByName) {
+  buy("coins_100");  // without the MAX manager: skipped
+  std::vector<Json> sent;
+  platform::ClassRegistry::shared().registerClass(
+      "OrvaneMAXManager", {{"+trackAppLovinEvent:parameters:", [&](const std::vector<Json>& args) {
+                              sent.push_back(Json::array({args.at(0), args.at(1)}));
+                              return Json(nullptr);
+                            }}});
+  buy("coins_100");
+  const std::string tx = *PaymentQueue::Sandbox::finished().back().transactionIdentifier;
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][0], "purchase");
+  EXPECT_TRUE(sameJson(sent[0][1],
+                       {{"product_id", "coins_100"}, {"transaction_id", tx}, {"is_restore", 0}}));
 }
 
 TEST_F(BuyingTest, TheOrderManagerHandsOverNonEmptyIds) {
