@@ -89,8 +89,9 @@ TEST_F(AppControllerAdsTest, TheMessageTable) {
        {"gaiIOSProductList-"}},
       {"product list",
        [](AppController& c) {
-         c.didReceiveProductList(nullptr, {{"gem", "Gems", "Shiny", 0.99, "en_US@currency=USD"},
-                                           {"vip", "VIP", "More", 4.99, "en_US@currency=USD"}});
+         c.didReceiveProductList(nullptr,
+                                 {{"gem", "Gems", "Shiny", 0.99, "en_US@currency=USD", {}, {}},
+                                  {"vip", "VIP", "More", 4.99, "en_US@currency=USD", {}, {}}});
        },
        {"gaiIOSProductList-gem:0.99:USD-vip:4.99:USD"}},
       {"load", [](AppController& c) { c.didLoadAd(nullptr, "ad1", "rewarded_video"); }, {}},

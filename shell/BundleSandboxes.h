@@ -10,12 +10,17 @@ namespace orvane::shell {
 
 // What the outside world does in this run of the application, from the bundle's sandbox.json:
 // a JSON object whose members set the stand-ins' sandboxes. Without the file every stand-in keeps
-// its default (ads fill, consent is given, the store sells, the push service answers).
+// its default (ads fill, consent is given, the store sells what it lists, the push service
+// answers).
 //
 //   "device"               the phone (DeviceProfile::fromJson)
 //   "application"          {"opensURLs": false}: the system opens no URL the game asks for
 //   "remoteNotifications"  {"deviceToken": "...", "failure": <error>, "delayMs": 250}
 //   "audioSession"         {"categoryError": <error>, "activationError": <error>}
+//   "store"                {"products": [{"productId", "title", "description", "price",
+//                          "currencyCode" ("USD"), "locale", "introductoryPrice"}],
+//                          "canMakePayments": true, "outcome": "purchase" | "cancel" | "fail" |
+//                          "defer", "delayMs": 300}
 //
 // An error is {"domain": "...", "code": 1, "message": "..."}. Read leniently: a member of the
 // wrong type is skipped with a problem line; members this build has no stand-in for are named in

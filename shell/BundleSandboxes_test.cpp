@@ -7,6 +7,8 @@
 #include "platform/system/Application.h"
 #include "platform/system/AudioSession.h"
 #include "platform/system/Device.h"
+#include "platform/system/PaymentQueue.h"
+#include "platform/system/ProductsRequest.h"
 #include "platform/system/RemoteNotifications.h"
 #include "testing/TestEnvironment.h"
 #include "testing/support/DeepJson.h"
@@ -61,6 +63,51 @@ TEST_F(BundleSandboxesTest, WrongMembersAreProblemsAndTheRestStillApplies) {
                 "audioSession2 has no stand-in in this build"}));
   EXPECT_EQ(applySandboxes(Json::array()),
             (std::vector<std::string>{"sandbox.json is not a JSON object"}));
+}
+
+struct ProductsHeard : platform::ProductsRequestDelegate {
+  std::vector<platform::ProductsResponse> responses;
+  void didReceiveResponse(platform::ProductsRequest&,
+                          const platform::ProductsResponse& response) override {
+    responses.push_back(response);
+  }
+};
+
+TEST_F(BundleSandboxesTest, TheStoreSellsWhatItLists) {
+  const auto problems = applySandboxes(Json::parse(R"({"store": {
+      "products": [{"productId": "gems", "title": "Gems", "price": 0.99},
+                   {"productId": "vip", "price": 5, "currencyCode": "EUR",
+                    "locale": "de_DE@currency=EUR", "introductoryPrice": 0},
+                   {"title": "no id"}],
+      "canMakePayments": false, "outcome": "defer", "delayMs": 300}})"));
+  EXPECT_EQ(problems, std::vector<std::string>{"store.products[2] has no productId"});
+  EXPECT_FALSE(platform::PaymentQueue::canMakePayments());
+
+  auto heard = std::make_shared<ProductsHeard>();
+  auto request = std::make_shared<platform::ProductsRequest>(std::set<std::string>{"gems", "vip"});
+  request->setDelegate(heard);
+  request->start();
+  env.advance(std::chrono::milliseconds(299));
+  EXPECT_TRUE(heard->responses.empty());
+  env.advance(std::chrono::milliseconds(1));
+  ASSERT_EQ(heard->responses.size(), 1u);
+  const auto& products = heard->responses[0].products;
+  ASSERT_EQ(products.size(), 2u);
+  EXPECT_EQ(products[0].localizedTitle, "Gems");
+  EXPECT_EQ(products[0].currencyCode, "USD");
+  EXPECT_EQ(products[1].currencyCode, "EUR");
+  EXPECT_EQ(products[1].introductoryPrice, 0.0);
+
+  platform::PaymentQueue::defaultQueue().addPayment({"gems", 1});
+  env.advance(std::chrono::milliseconds(300));
+  EXPECT_EQ(platform::PaymentQueue::defaultQueue().transactions().at(0).transactionState,
+            platform::PaymentTransactionState::Deferred);
+
+  EXPECT_EQ(applySandboxes(Json::parse(
+                R"({"store": {"products": {}, "canMakePayments": 1, "outcome": "x"}})")),
+            (std::vector<std::string>{
+                "store.products is not an array", "store.canMakePayments is not a boolean",
+                "store.outcome is not one of purchase, cancel, fail, defer"}));
 }
 
 TEST_F(BundleSandboxesTest, TheBundleFileIsOptional) {

@@ -10,6 +10,7 @@
 #include "sdk/ads/AdsClasses.h"
 #include "sdk/analytics/AnalyticsClasses.h"
 #include "sdk/facade/core/FacadeClasses.h"
+#include "sdk/purchases/PurchasesClasses.h"
 #include "shell/AppController.h"
 #include "shell/OrvaneSDKFacade.h"
 #include "shell/SceneDelegate.h"
@@ -36,6 +37,7 @@ void registerApplicationClasses(platform::ClassRegistry& registry) {
   analytics::registerClasses(registry);
   account::registerClasses(registry);
   ads::registerClasses(registry);
+  purchases::registerClasses(registry);
   facade::registerClasses(registry);
   registerClasses(registry, &makeOrvaneSDKFacade);
 }

@@ -63,7 +63,8 @@ TEST_F(OVAdDelegateTest, EveryDefaultDoesNothing) {
   delegate.didFailComplianceCheck(&delegate, std::nullopt);
   delegate.didUpdateATTStatus(&delegate, 3);
   delegate.ovFacebookShareComplete(false, "no");
-  delegate.didReceiveProductList(nullptr, {platform::StoreProduct{"gems", "Gems", "", 0.99, ""}});
+  delegate.didReceiveProductList(nullptr,
+                                 {platform::StoreProduct{"gems", "Gems", "", 0.99, "", {}, {}}});
   delegate.ovAppStoreOpenDidFinishWithResult(-1, error);
   EXPECT_FALSE(delegate.respondsToSelector("ovAdManager:didLoadAd:adType:"));
 }
@@ -90,8 +91,8 @@ TEST_F(OVAdDelegateTest, SendCallsOnlyOnTheExactSelector) {
     d.didShowRewardedVideoForScene(nullptr, "s1", "u1");
   });
   OVAdDelegate::send(weak, "ovAdManager:didReceiveProductList:", [](OVAdDelegate& d) {
-    d.didReceiveProductList(nullptr, {{"a", "A", "", 1, "en_US@currency=USD"},
-                                      {"b", "B", "", 2, "en_US@currency=USD"}});
+    d.didReceiveProductList(nullptr, {{"a", "A", "", 1, "en_US@currency=USD", {}, {}},
+                                      {"b", "B", "", 2, "en_US@currency=USD", {}, {}}});
   });
   EXPECT_EQ(delegate->calls,
             (std::vector<std::string>{"show s1 u1 nil", "product a", "product b"}));

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -133,6 +134,37 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // The same, once the SDK is initialised; a warning before.
   void applySDKStartupConfiguration();
   void applyDefaultSDKStartupConfiguration();
+
+  // Purchases. Each checks its argument, makes sure the manager reports to the ad delegate, and
+  // hands over; outcomes reach the ad delegate or the caller's blocks. Main thread.
+  static constexpr const char* kPurchaseErrorDomain = "OVInAppPurchase";
+  static constexpr int64_t kEmptyTransactionIdCode = 1001;
+  static constexpr int64_t kEmptyProductIdCode = 1002;
+  using AcknowledgeSuccess = std::function<void(const std::string& originalTransactionId)>;
+  using OrdersSuccess = std::function<void(const Json& orders)>;
+  using PurchaseFailure = std::function<void(const Error& error)>;
+  // An empty id fails to the ad delegate with kEmptyProductIdCode, so that the game's purchase
+  // view comes down.
+  void launchInAppPurchase(const std::string& productId);   // launchInAppPurchase:
+  void restoreInAppPurchase(const std::string& productId);  // restoreInAppPurchase: ("" = all)
+  void requestProductsList();
+  std::string prefetchedSubscriptionProductsJSON();
+  // acknowledgeInAppPurchaseWithOriginalTransactionId:successCallback:failureCallback: — an empty
+  // id calls `failure` at once with kEmptyTransactionIdCode.
+  void acknowledgeInAppPurchaseWithOriginalTransactionId(const std::string& originalTransactionId,
+                                                         AcknowledgeSuccess success,
+                                                         PurchaseFailure failure);
+  // fetchUnacknowledgedOrdersWithSuccessCallback:failureCallback:
+  void fetchUnacknowledgedOrdersWithSuccessCallback(OrdersSuccess success, PurchaseFailure failure);
+
+  // The login device identity. The class forms log (the identity only as its fingerprint); the
+  // instance forms do the same without logging.
+  static std::optional<std::string> getOrCreateLoginUUIDStatic();  // +getOrCreateLoginUUID
+  static void clearLoginUUIDStatic();                              // +clearLoginUUID
+  static bool hasLoginUUIDStatic();                                // +hasLoginUUID
+  std::optional<std::string> getOrCreateLoginUUID();
+  void clearLoginUUID();
+  bool hasLoginUUID();
 
   // Where the strategy road ends; filled by the mediation start-up.
   void initializeAdPlatformWithSDKType(
