@@ -13,7 +13,8 @@ void registerClasses(platform::ClassRegistry& registry) {
       []() -> std::shared_ptr<OrvaneSDKPublicByName> {
         return OrvaneSDKPublic::sharedUnlessTearingDown();
       },
-      {"-executeStrategyAPIs", "-activeSDKType"});
+      {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
+       "-startNetworkMonitoringWithCallback:"});
 }
 
 }  // namespace orvane::facade

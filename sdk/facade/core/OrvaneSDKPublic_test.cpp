@@ -71,9 +71,7 @@ TEST_F(OrvaneSDKPublicTest, CreationRunsItsStepsInOrder) {
   KVLogUtils::enableLog(true);
   platform::NotificationCenter::defaultCenter().post("KVForceSilentLoginNotification", nullptr,
                                                      {{"reason", "token"}});
-  EXPECT_GE(lineOf("[OrvaneSDKPublic] handleForceSilentLoginNotification: "
-                   "KVForceSilentLoginNotification {\"reason\":\"token\"}"),
-            0);
+  EXPECT_GE(lineOf("[OrvaneSDKPublic] 收到强制静默登录通知，开始静默登录"), 0);
 }
 
 TEST_F(OrvaneSDKPublicTest, AMissingConfigurationDoesNotStopCreation) {
