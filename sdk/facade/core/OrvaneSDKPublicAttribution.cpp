@@ -84,8 +84,9 @@ double OrvaneSDKPublic::attributionGateTimeoutFromValue(const std::optional<Json
   }
   if (!seconds || !std::isfinite(*seconds)) return kDefaultGateSeconds;
   if (*seconds < kMinimumGateSeconds || *seconds > kMaximumGateSeconds) {
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 归因门控超时超出范围[3,10]，使用5秒: %@",
-                        raw ? orvane::description(*raw) : std::string("(null)"));
+    KVLogUtils::warning(
+        kTag, "[OrvaneSDKPublic] ⚠️ 归因门控超时超出范围[3,10]，使用5秒: %@",
+        raw ? orvane::description(*raw) : std::string("(null)"));
     return kDefaultGateSeconds;
   }
   return *seconds;
@@ -156,8 +157,10 @@ bool OrvaneSDKPublic::enterAttributionWaitingState() {
                         stringFromAttributionState(current));
     return false;
   }
-  KVLogUtils::info(kTag, "[OrvaneSDKPublic] 归因门控状态: idle -> waiting (source: startup, "
-                   "timeout: %.1fs)", timeout);
+  KVLogUtils::info(kTag,
+                   "[OrvaneSDKPublic] 归因门控状态: idle -> waiting (source: startup, "
+                   "timeout: %.1fs)",
+                   timeout);
   startAppLovinAttributionTimerWithTimeout(timeout);
   return true;
 }
@@ -293,7 +296,8 @@ void OrvaneSDKPublic::initializeFallbackIronSourceWithTrackingSDKType(
     auto self = weak.lock();
     if (!self) return;
     if (!success && error) {
-      KVLogUtils::error(kTag, "[OrvaneSDKPublic] 合规初始化失败: %@", error->localizedDescription());
+      KVLogUtils::error(kTag, "[OrvaneSDKPublic] 合规初始化失败: %@",
+                        error->localizedDescription());
     }
     self->startIronSource();
   });
@@ -326,7 +330,8 @@ void OrvaneSDKPublic::askAdjustForAttribution() {
 
 void OrvaneSDKPublic::onAdjustCallBack(bool hasAttribution) {
   if (hasAttribution) return;
-  KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ Adjust归因回调失败，由门控超时决定");
+  KVLogUtils::warning(kTag,
+                      "[OrvaneSDKPublic] ⚠️ Adjust归因回调失败，由门控超时决定");
 }
 
 void OrvaneSDKPublic::onAdjustAttributionChanged(const OVAdjustAttributionInfo& attribution) {

@@ -45,7 +45,8 @@ std::optional<std::string> storedString(const char* key) {
 std::string OrvaneSDKPublic::resolvedServerSignKey(const std::string& configuredKey) {
   if (!configuredKey.empty()) return configuredKey;
   // The key itself never reaches the log.
-  KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 配置中无签名Key，使用备用签名Key");
+  KVLogUtils::warning(kTag,
+                      "[OrvaneSDKPublic] ⚠️ 配置中无签名Key，使用备用签名Key");
   return DeploymentSettings::current().fallbackSignKey;
 }
 
@@ -110,7 +111,8 @@ void OrvaneSDKPublic::executeAutoLoginAndStrategyFlow() {
 void OrvaneSDKPublic::deferAutoLoginUntilNetworkReachable() {
   ORVANE_ASSERT_MAIN_THREAD();
   pendingAutoLoginWhenReachable_ = true;
-  KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 网络不可用，自动登录将在网络恢复后执行");
+  KVLogUtils::warning(
+      kTag, "[OrvaneSDKPublic] ⚠️ 网络不可用，自动登录将在网络恢复后执行");
 }
 
 void OrvaneSDKPublic::setupAutoLoginNetworkMonitorIfNeeded() {
@@ -135,12 +137,14 @@ bool OrvaneSDKPublic::canStartAutoLoginNow() const {
 }
 
 std::optional<std::string> OrvaneSDKPublic::resolvedLoginDeviceUUIDForAutoLogin() {
-  const std::string stored = KVSDKStartupConfig::trimmed(
-      storedString(KVPersistedLoginInfo::kDeviceUuidKey).value_or(""));
+  const std::string stored =
+      KVSDKStartupConfig::trimmed(storedString(KVPersistedLoginInfo::kDeviceUuidKey).value_or(""));
   const std::optional<std::string> keychain = KVKeychainUUIDManager::getOrCreateLoginUUID();
   if (stored.empty()) return keychain;
   if (stored != keychain.value_or("")) {
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 存储的登录设备UUID与钥匙串不一致，以存储值为准");
+    KVLogUtils::warning(kTag,
+                        "[OrvaneSDKPublic] ⚠️ "
+                        "存储的登录设备UUID与钥匙串不一致，以存储值为准");
     KVKeychainUUIDManager::saveLoginUUIDToKeychain(stored);
   }
   return stored;

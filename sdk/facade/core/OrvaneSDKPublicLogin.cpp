@@ -52,8 +52,8 @@ std::optional<std::string> answerDeviceUUID(const KVLoginResponse& response) {
 }
 
 std::optional<std::string> storedOpenId() {
-  auto value = platform::UserDefaults::standardUserDefaults().objectForKey(
-      KVPersistedLoginInfo::kOpenIdKey);
+  auto value =
+      platform::UserDefaults::standardUserDefaults().objectForKey(KVPersistedLoginInfo::kOpenIdKey);
   if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
     return std::nullopt;
   }
@@ -121,12 +121,12 @@ void OrvaneSDKPublic::sendLogin(const LoginAttemptPtr& attempt,
   // The request is built off the main queue: its country lookup blocks.
   const bool isGuest = !attempt->openId.has_value();
   auto keep = std::const_pointer_cast<LoginAttempt>(attempt);
-  KVLoginRequest::requestWithAppId(
-      OVConfigReader::sharedInstance().sdkAppId(), Json(isGuest), attempt->uuid, attempt->openId,
-      [keep, send](std::shared_ptr<KVLoginRequest> built) {
-        keep->request = built;
-        send(built);
-      });
+  KVLoginRequest::requestWithAppId(OVConfigReader::sharedInstance().sdkAppId(), Json(isGuest),
+                                   attempt->uuid, attempt->openId,
+                                   [keep, send](std::shared_ptr<KVLoginRequest> built) {
+                                     keep->request = built;
+                                     send(built);
+                                   });
 }
 
 void OrvaneSDKPublic::handleLoginTransportFailure(const LoginAttemptPtr& attempt,
@@ -179,7 +179,8 @@ void OrvaneSDKPublic::handleLoginResponse(const LoginAttemptPtr& attempt,
       handleDeviceConflict(attempt, response);
       return;
     case 401:
-      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 登录令牌无效(401)，静默重新登录");
+      KVLogUtils::warning(kTag,
+                          "[OrvaneSDKPublic] ⚠️ 登录令牌无效(401)，静默重新登录");
       retryAfterUnauthorized(attempt);
       return;
     case 1014:
@@ -199,23 +200,22 @@ void OrvaneSDKPublic::handleLoginResponse(const LoginAttemptPtr& attempt,
   }
 }
 
-void OrvaneSDKPublic::completeLogin(const LoginAttemptPtr& attempt,
-                                    const KVLoginResponse& response, int64_t status,
-                                    const std::optional<std::string>& oldUuid,
+void OrvaneSDKPublic::completeLogin(const LoginAttemptPtr& attempt, const KVLoginResponse& response,
+                                    int64_t status, const std::optional<std::string>& oldUuid,
                                     const std::optional<std::string>& newUuid) {
   ORVANE_ASSERT_MAIN_THREAD();
   const std::optional<KVLoginResponseData>& data = response.data;
   const std::optional<std::string> regTs = data ? data->registerTimestamp() : std::nullopt;
   const std::optional<std::string> openId = nonEmptyOr(attempt->openId, std::nullopt);
-  const std::optional<std::string> deviceUuid = nonEmptyOr(answerDeviceUUID(response), attempt->uuid);
-  Json info = KVBuildLoginFlowUserInfo(status, data ? data->uuid : std::nullopt, regTs,
-                                       response.message,
-                                       data ? data->access_token : std::nullopt, openId,
-                                       deviceUuid);
+  const std::optional<std::string> deviceUuid =
+      nonEmptyOr(answerDeviceUUID(response), attempt->uuid);
+  Json info =
+      KVBuildLoginFlowUserInfo(status, data ? data->uuid : std::nullopt, regTs, response.message,
+                               data ? data->access_token : std::nullopt, openId, deviceUuid);
   info = KVLoginFlowUserInfoByAppendingResponseCode(info, response.code);
   if (oldUuid) {
-    info = KVLoginFlowUserInfoByAppendingConflictUUIDs(info, oldUuid,
-                                                       nonEmptyOr(newUuid, deviceUuid));
+    info =
+        KVLoginFlowUserInfoByAppendingConflictUUIDs(info, oldUuid, nonEmptyOr(newUuid, deviceUuid));
   }
   updateLatestLoginInfo(info, std::nullopt);
   auto& dialogs = KVLoginDialogManager::sharedManager();
@@ -240,7 +240,8 @@ void OrvaneSDKPublic::storeLoginFailure(const std::optional<int64_t>& responseCo
 void OrvaneSDKPublic::handleAccountConflict(const LoginAttemptPtr& attempt,
                                             const KVLoginResponse& response) {
   if (!loginSwitchOn()) {
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 账号冲突(2001)，登录开关关闭，跳过迁移");
+    KVLogUtils::warning(
+        kTag, "[OrvaneSDKPublic] ⚠️ 账号冲突(2001)，登录开关关闭，跳过迁移");
     executeStrategyAPIs();
     return;
   }
@@ -323,12 +324,14 @@ void OrvaneSDKPublic::confirmDataMigration(const LoginAttemptPtr& attempt,
 void OrvaneSDKPublic::handleDeviceConflict(const LoginAttemptPtr& attempt,
                                            const KVLoginResponse& response) {
   if (!loginSwitchOn()) {
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 设备已绑定账号(2002)，登录开关关闭");
+    KVLogUtils::warning(
+        kTag, "[OrvaneSDKPublic] ⚠️ 设备已绑定账号(2002)，登录开关关闭");
     executeStrategyAPIs();
     return;
   }
   if (!attempt->allowDeviceConflictRecovery) {
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 设备冲突恢复后仍为2002，结束登录");
+    KVLogUtils::warning(kTag,
+                        "[OrvaneSDKPublic] ⚠️ 设备冲突恢复后仍为2002，结束登录");
     Json info = KVBuildLoginFlowUserInfo(
         OVLoginStateCodeDeviceConflict, std::nullopt, std::nullopt,
         response.message.empty() ? std::string("设备已绑定账号") : response.message, std::nullopt,

@@ -63,7 +63,8 @@ const char* geographyName(OVMAXConsentFlowUserGeography geography) {
 
 std::optional<std::string> nonEmptyString(const Json& dictionary, const char* key) {
   auto found = dictionary.find(key);
-  if (found == dictionary.end() || !found->is_string() || found->get_ref<const std::string&>().empty())
+  if (found == dictionary.end() || !found->is_string() ||
+      found->get_ref<const std::string&>().empty())
     return std::nullopt;
   return found->get<std::string>();
 }
@@ -95,10 +96,12 @@ std::string OrvaneSDKPublic::normalizedSDKType(const std::optional<std::string>&
   std::string type = sdkType.value_or("");
   if (type.empty()) {
     type = normalized(KVSDKStartupConfigManager::sharedManager().getSDKTypeConfiguration());
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 未指定SDK类型，使用缓存类型: %@", type);
+    KVLogUtils::warning(
+        kTag, "[OrvaneSDKPublic] ⚠️ 未指定SDK类型，使用缓存类型: %@", type);
     if (type.empty()) {
       type = kMixedType;
-      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 无缓存SDK类型，使用默认: %@", type);
+      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 无缓存SDK类型，使用默认: %@",
+                          type);
     }
   }
   return normalized(type);
@@ -143,7 +146,8 @@ void OrvaneSDKPublic::initializeAdPlatformWithSDKType(const std::optional<std::s
     KVLogUtils::info(kTag, "[OrvaneSDKPublic] IS&MAX混合模式，等待Adjust归因");
     askAdjustForAttribution();
   } else {
-    KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 未知的SDK类型: %@，不启动广告平台", type);
+    KVLogUtils::warning(
+        kTag, "[OrvaneSDKPublic] ⚠️ 未知的SDK类型: %@，不启动广告平台", type);
   }
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 广告平台初始化流程结束: %@", type);
 }
@@ -173,13 +177,14 @@ void OrvaneSDKPublic::startMAX() {
     // queue, so the flag needs no lock.
     auto handled = std::make_shared<bool>(false);
     auto timeout = std::make_shared<platform::dispatch::DelayedTask>();
-    *timeout = platform::dispatch::mainQueue().after(seconds(kMAXStartTimeoutSeconds), [weak,
-                                                                                       handled] {
-      if (*handled) return;
-      *handled = true;
-      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ MAX初始化回调超时(15s)，继续ATT流程");
-      if (auto self = weak.lock()) self->runTrackingPermissionStep();
-    });
+    *timeout =
+        platform::dispatch::mainQueue().after(seconds(kMAXStartTimeoutSeconds), [weak, handled] {
+          if (*handled) return;
+          *handled = true;
+          KVLogUtils::warning(
+              kTag, "[OrvaneSDKPublic] ⚠️ MAX初始化回调超时(15s)，继续ATT流程");
+          if (auto self = weak.lock()) self->runTrackingPermissionStep();
+        });
     auto max = maxManager();
     if (!max) {
       KVLogUtils::warning(kTag, "[OrvaneSDKPublic] 未找到OrvaneMAXManager，跳过MAX启动");
@@ -263,8 +268,8 @@ void OrvaneSDKPublic::requestTrackingPermission() {
 OVMAXTermsAndPrivacyPolicyFlowSettings OrvaneSDKPublic::termsAndPrivacyPolicyFlowSettings() {
   OVMAXTermsAndPrivacyPolicyFlowSettings settings;
   auto bundle = platform::Bundle::mainBundle();
-  std::optional<Json> info = bundle ? bundle->objectForInfoDictionaryKey("ConsentFlowInfo")
-                                    : std::nullopt;
+  std::optional<Json> info =
+      bundle ? bundle->objectForInfoDictionaryKey("ConsentFlowInfo") : std::nullopt;
   if (!info || !info->is_object()) return settings;
   settings.enabled = truthOf(*info, "ConsentFlowEnabled");
   settings.privacyPolicyURL = nonEmptyString(*info, "ConsentFlowPrivacyPolicy");
@@ -364,9 +369,9 @@ void OrvaneSDKPublic::showManualExistingUserUMPThen(std::function<void()> then) 
               [finish](std::shared_ptr<ump::UMPConsentForm> form,
                        const std::optional<Error>& loadError) {
                 if (loadError || !form) {
-                  KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ UMP表单加载失败: %@",
-                                      loadError ? loadError->localizedDescription()
-                                                : std::string("(null)"));
+                  KVLogUtils::warning(
+                      kTag, "[OrvaneSDKPublic] ⚠️ UMP表单加载失败: %@",
+                      loadError ? loadError->localizedDescription() : std::string("(null)"));
                   finish();
                   return;
                 }
@@ -379,20 +384,17 @@ void OrvaneSDKPublic::showManualExistingUserUMPThen(std::function<void()> then) 
                 }
                 auto presenter = topMostViewController();
                 if (!presenter) {
-                  KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 无可用控制器展示UMP表单");
+                  KVLogUtils::warning(kTag,
+                                      "[OrvaneSDKPublic] ⚠️ 无可用控制器展示UMP表单");
                   finish();
                   return;
                 }
-                form->presentFromViewController(presenter,
-                                                [finish](const std::optional<Error>&) {
-                                                  KVLogUtils::info(
-                                                      kTag, "[OrvaneSDKPublic] UMP表单关闭: %@",
-                                                      umpStatusName(
-                                                          ump::UMPConsentInformation::
-                                                              sharedInstance()
-                                                                  .consentStatus()));
-                                                  finish();
-                                                });
+                form->presentFromViewController(presenter, [finish](const std::optional<Error>&) {
+                  KVLogUtils::info(
+                      kTag, "[OrvaneSDKPublic] UMP表单关闭: %@",
+                      umpStatusName(ump::UMPConsentInformation::sharedInstance().consentStatus()));
+                  finish();
+                });
               });
         });
   });
@@ -400,9 +402,8 @@ void OrvaneSDKPublic::showManualExistingUserUMPThen(std::function<void()> then) 
 
 void OrvaneSDKPublic::setupInterstitialSceneManager() {
   ORVANE_ASSERT_MAIN_THREAD();
-  auto scenes =
-      platform::ClassRegistry::instance<OVInterstitialSceneManagerByName>(
-          "OVInterstitialSceneManager");
+  auto scenes = platform::ClassRegistry::instance<OVInterstitialSceneManagerByName>(
+      "OVInterstitialSceneManager");
   if (!scenes) {
     KVLogUtils::warning(kTag, "[OrvaneSDKPublic] 未找到OVInterstitialSceneManager，跳过");
     return;
@@ -413,8 +414,8 @@ void OrvaneSDKPublic::setupInterstitialSceneManager() {
   lastSceneManagerSDKType_ = type;
   auto ironSource =
       platform::ClassRegistry::instance<OVInterstitialManagerByName>("OVInterstitialManager");
-  auto max =
-      platform::ClassRegistry::instance<OVInterstitialManagerByName>("OrvaneMAXInterstitialManager");
+  auto max = platform::ClassRegistry::instance<OVInterstitialManagerByName>(
+      "OrvaneMAXInterstitialManager");
   if (type == "IS") {
     scenes->setIronSourceManager(ironSource);
     scenes->setMaxManager(nullptr);

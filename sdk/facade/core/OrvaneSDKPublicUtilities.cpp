@@ -52,8 +52,7 @@ void OrvaneSDKPublic::networkStatusChanged(int64_t status) {
     callbacks = networkCallbacks_;
   }
   platform::dispatch::mainQueue().async([status, callbacks = std::move(callbacks)] {
-    platform::NotificationCenter::defaultCenter().post(kNetworkStatusDidChangeNotification,
-                                                       nullptr,
+    platform::NotificationCenter::defaultCenter().post(kNetworkStatusDidChangeNotification, nullptr,
                                                        {{kNetworkStatusUserInfoKey, status}});
     for (const auto& callback : callbacks) callback(status);
   });

@@ -30,9 +30,8 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
     EXPECT_TRUE(address->starts_with("https://")) << *address;
     EXPECT_TRUE(address->ends_with(".invalid")) << *address;
   }
-  for (const std::string* key :
-       {&settings.eventSignKey, &settings.paymentAESKey, &settings.paymentAESIV,
-        &settings.fallbackSignKey}) {
+  for (const std::string* key : {&settings.eventSignKey, &settings.paymentAESKey,
+                                 &settings.paymentAESIV, &settings.fallbackSignKey}) {
     EXPECT_EQ(key->size(), 16u);
     for (char c : *key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
   }
