@@ -233,7 +233,9 @@ TEST_F(OrvaneSDKPublicLoginTest, FiveTransportFailuresOneSecondApartThenTheStore
 
   for (size_t attempt = 1; attempt <= 5; ++attempt) {
     EXPECT_EQ(loginRequests(), attempt);
-    if (attempt < 5) EXPECT_EQ(strategyRequests(), 0u);
+    if (attempt < 5) {
+      EXPECT_EQ(strategyRequests(), 0u);
+    }
     advance(999ms);
     EXPECT_EQ(loginRequests(), attempt) << "one second apart";
     advance(1ms);
