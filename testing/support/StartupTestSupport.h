@@ -11,15 +11,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Json.h"
 #include "platform/base/ProcessInfo.h"
 #include "platform/dispatch/ThreadContext.h"
+#include "platform/system/Device.h"
+#include "platform/system/TrackingAuthorization.h"
+#include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/facade/byname/OVInterstitialManagerByName.h"
 #include "sdk/facade/byname/OVInterstitialSceneManagerByName.h"
 #include "sdk/facade/byname/OVIronsourceManagerByName.h"
 #include "sdk/facade/byname/OrvaneMAXManagerByName.h"
+#include "sdk/facade/core/OrvaneSDKPublic.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 #include "testing/FakeSlice.h"
 #include "testing/HttpTestServer.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/ConsentTestSupport.h"
+#include "testing/support/FacadeTestSupport.h"
 
 namespace orvane::test {
 
@@ -187,6 +195,50 @@ class LocalServersTest : public OrvaneTest {
   void TearDown() override { server.stop(); }
 
   HttpTestServer server;
+};
+
+// The facade of a launched application whose player has not answered the tracking prompt, with
+// the start-up fakes registered and logging on.
+class StartupFacadeTest : public LocalServersTest {
+ protected:
+  void SetUp() override {
+    LocalServersTest::SetUp();
+    writeBundleConfig(env.dataDirectory() / "bundle", {{"sdk_app_id", "app-9"}});
+    platform::Device::Sandbox::setTrackingStatus(
+        platform::TrackingAuthorizationStatus::NotDetermined);
+    ASSERT_TRUE(app.launch());
+    facade();
+    KVLogUtils::enableLog(true);
+    env.runUntilIdle();
+  }
+
+  static OrvaneSDKPublic& facade() { return OrvaneSDKPublic::sharedInstance(); }
+
+  // What the fakes heard, once queued work has run.
+  std::vector<std::string> journal() {
+    env.runUntilIdle();
+    return fakes->journal->lines();
+  }
+  // A common event property; null when not set.
+  static Json commonProperty(const char* key) {
+    Json properties = OVThinkingManager::sharedManager().commonEventProperties();
+    auto found = properties.find(key);
+    return found == properties.end() ? Json() : *found;
+  }
+  static uint64_t attRequests() { return platform::TrackingAuthorization::Sandbox::requestCount(); }
+
+  // A new process run: the application launched again and the fakes registered again.
+  void restartProcess() {
+    env.restart();
+    platform::Device::Sandbox::setTrackingStatus(
+        platform::TrackingAuthorizationStatus::NotDetermined);
+    ASSERT_TRUE(app.launch());
+    fakes.reset();
+    fakes = std::make_unique<StartupFakes>();
+  }
+
+  ConsentApplication app;
+  std::unique_ptr<StartupFakes> fakes = std::make_unique<StartupFakes>();
 };
 
 }  // namespace orvane::test

@@ -287,6 +287,8 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void askAdjustForAttribution();
 
   // Mediation (OrvaneSDKPublicMediation.cpp).
+  // Consent (whatever its result), then IronSource, then the scene manager.
+  void startIronSourceAfterConsent();
   void startIronSource();
   void startMAX();
   void continueMAXStartup(OVMAXConsentFlowUserGeography geography);

@@ -16,7 +16,6 @@
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
-#include "sdk/facade/byname/OVIronsourceManagerByName.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 #include "sdk/foundation/log/KVLogUtils.h"
@@ -291,16 +290,7 @@ void OrvaneSDKPublic::initializeFallbackIronSourceWithTrackingSDKType(
   updateThinkingCommonProperties(sdkType ? sdkType : activeSDKType(), attributionLate);
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] %@，启动IronSource",
                    attributionLate ? "无有效归因" : "非AppLovin归因");
-  const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
-  initializeComplianceWithCompletion([weak](bool success, const std::optional<Error>& error) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (!success && error) {
-      KVLogUtils::error(kTag, "[OrvaneSDKPublic] 合规初始化失败: %@",
-                        error->localizedDescription());
-    }
-    self->startIronSource();
-  });
+  startIronSourceAfterConsent();
 }
 
 void OrvaneSDKPublic::askAdjustForAttribution() {

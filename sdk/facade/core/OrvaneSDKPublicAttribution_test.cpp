@@ -75,44 +75,22 @@ TEST(OrvaneSDKPublicGateRules, AppLovinNetworksInAnyCase) {
   EXPECT_FALSE(OrvaneSDKPublic::isAppLovinNetwork(std::nullopt));
 }
 
-class OrvaneSDKPublicGateTest : public test::LocalServersTest {
+class OrvaneSDKPublicGateTest : public test::StartupFacadeTest {
  protected:
   void SetUp() override {
-    LocalServersTest::SetUp();
-    test::writeBundleConfig(env.dataDirectory() / "bundle", {{"sdk_app_id", "app-9"}});
-    platform::Device::Sandbox::setTrackingStatus(
-        platform::TrackingAuthorizationStatus::NotDetermined);
-    ASSERT_TRUE(app.launch());
-    facade();
-    KVLogUtils::enableLog(true);
+    StartupFacadeTest::SetUp();
     OVAdjustManager::sharedManager().configureWithAppToken(test::kAdjustAppToken);
     env.runUntilIdle();
-  }
-
-  static OrvaneSDKPublic& facade() { return OrvaneSDKPublic::sharedInstance(); }
-
-  Lines journal() {
-    env.runUntilIdle();
-    return fakes.journal->lines();
-  }
-
-  static Json commonProperty(const char* key) {
-    Json properties = OVThinkingManager::sharedManager().commonEventProperties();
-    auto found = properties.find(key);
-    return found == properties.end() ? Json() : *found;
   }
 
   // Starts the gate; without an attribution ready it waits.
   void enterGate(bool expectWaiting = true) {
     facade().initializeAdPlatformWithSDKType("IS&MAX");
     env.runUntilIdle();
-    if (expectWaiting) ASSERT_EQ(facade().attributionInitState(), OVAttributionInitStateWaiting);
+    if (expectWaiting) {
+      ASSERT_EQ(facade().attributionInitState(), OVAttributionInitStateWaiting);
+    }
   }
-
-  static uint64_t attRequests() { return platform::TrackingAuthorization::Sandbox::requestCount(); }
-
-  test::ConsentApplication app;
-  test::StartupFakes fakes;
 };
 
 TEST_F(OrvaneSDKPublicGateTest, TheStoredSwitchSetsTheTimeOutAndItsTimer) {
@@ -147,15 +125,8 @@ TEST_F(OrvaneSDKPublicGateTest, AnAppLovinInstallStartsMAXWithoutConsentOrTracki
 TEST_F(OrvaneSDKPublicGateTest, AnyOtherNetworkStartsIronSourceAsIS) {
   for (const char* network : {"Organic", "Facebook Installs", ""}) {
     SCOPED_TRACE(network);
-    env.restart();
-    ASSERT_TRUE(app.launch());
+    restartProcess();
     AdjustSandbox::setAttribution(std::nullopt);  // the last run's attribution is the service's
-    fakes.journal->clear();
-    fakes.ironSource.install();
-    fakes.max.install();
-    fakes.ironSourceInterstitial.install();
-    fakes.maxInterstitial.install();
-    fakes.scenes.install();
     OVAdjustManager::sharedManager().configureWithAppToken(test::kAdjustAppToken);
     env.runUntilIdle();
     enterGate();
@@ -208,7 +179,7 @@ TEST_F(OrvaneSDKPublicGateTest, TheFirstReportDecidesAndTheSecondIsLate) {
   AdjustSandbox::fireAttributionChanged(test::adjustAttribution("Organic"));
   env.advance(25s);
   EXPECT_EQ(journal(), kIronSourceWiring);
-  EXPECT_EQ(fakes.journal->count("initIronSource"), 1);
+  EXPECT_EQ(fakes->journal->count("initIronSource"), 1);
   EXPECT_TRUE(env.log().contains("迟到归因回写(source: delegate_change, network: Organic"))
       << "the second report is late";
 }
@@ -227,8 +198,8 @@ TEST_F(OrvaneSDKPublicGateTest, ARepeatedStartIsIgnoredAndAnotherTypeResets) {
   // An attribution while idle is ignored; the stopped timer starts nothing.
   AdjustSandbox::fireAttributionChanged(test::adjustAttribution("AppLovin"));
   env.advance(10s);
-  EXPECT_EQ(fakes.journal->count("initMAX"), 0);
-  EXPECT_EQ(fakes.journal->count("initIronSource"), 0);
+  EXPECT_EQ(fakes->journal->count("initMAX"), 0);
+  EXPECT_EQ(fakes->journal->count("initIronSource"), 0);
   EXPECT_EQ(facade().attributionInitState(), OVAttributionInitStateIdle);
 }
 

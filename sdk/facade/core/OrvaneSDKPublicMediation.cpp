@@ -129,17 +129,7 @@ void OrvaneSDKPublic::initializeAdPlatformWithSDKType(const std::optional<std::s
   if (type == "IS") {
     setActiveSDKType("IS");
     updateThinkingCommonProperties("IS", false);
-    const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
-    initializeComplianceWithCompletion([weak](bool success, const std::optional<Error>& error) {
-      auto self = weak.lock();
-      if (!self) return;
-      // Consent never holds IronSource back.
-      if (!success && error) {
-        KVLogUtils::error(kTag, "[OrvaneSDKPublic] 合规初始化失败: %@",
-                          error->localizedDescription());
-      }
-      self->startIronSource();
-    });
+    startIronSourceAfterConsent();
   } else if (type == "MAX") {
     startMAX();
   } else if (type == kMixedType) {
@@ -150,6 +140,20 @@ void OrvaneSDKPublic::initializeAdPlatformWithSDKType(const std::optional<std::s
         kTag, "[OrvaneSDKPublic] ⚠️ 未知的SDK类型: %@，不启动广告平台", type);
   }
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 广告平台初始化流程结束: %@", type);
+}
+
+void OrvaneSDKPublic::startIronSourceAfterConsent() {
+  const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
+  initializeComplianceWithCompletion([weak](bool success, const std::optional<Error>& error) {
+    auto self = weak.lock();
+    if (!self) return;
+    // Consent never holds IronSource back.
+    if (!success && error) {
+      KVLogUtils::error(kTag, "[OrvaneSDKPublic] 合规初始化失败: %@",
+                        error->localizedDescription());
+    }
+    self->startIronSource();
+  });
 }
 
 void OrvaneSDKPublic::startIronSource() {

@@ -34,41 +34,13 @@ using Lines = std::vector<std::string>;
 const Lines kIronSourceWiring = {"initIronSource", "setIronSourceManager:IS", "setMaxManager:nil",
                                  "startSceneManagement"};
 
-class OrvaneSDKPublicMediationTest : public test::LocalServersTest {
+class OrvaneSDKPublicMediationTest : public test::StartupFacadeTest {
  protected:
-  void SetUp() override {
-    LocalServersTest::SetUp();
-    test::writeBundleConfig(env.dataDirectory() / "bundle", {{"sdk_app_id", "app-9"}});
-    platform::Device::Sandbox::setTrackingStatus(
-        platform::TrackingAuthorizationStatus::NotDetermined);
-    ASSERT_TRUE(app.launch());
-    facade();
-    KVLogUtils::enableLog(true);
-    env.runUntilIdle();
-  }
-
-  static OrvaneSDKPublic& facade() { return OrvaneSDKPublic::sharedInstance(); }
-
-  Lines journal() {
-    env.runUntilIdle();
-    return fakes->journal->lines();
-  }
-
   static void storeType(const std::string& type) {
     KVSDKStartupConfig config;
     config.sdk_config_sdk_type = Json(type);
     KVSDKStartupConfigManager::sharedManager().applySDKStartupConfig(config);
   }
-
-  static std::optional<Json> adSDKProperty() {
-    Json properties = OVThinkingManager::sharedManager().commonEventProperties();
-    auto found = properties.find("w_ad_sdk");
-    if (found == properties.end()) return std::nullopt;
-    return *found;
-  }
-
-  test::ConsentApplication app;
-  std::unique_ptr<test::StartupFakes> fakes = std::make_unique<test::StartupFakes>();
 };
 
 TEST_F(OrvaneSDKPublicMediationTest, TypesAreNormalised) {
@@ -99,7 +71,7 @@ TEST_F(OrvaneSDKPublicMediationTest, IronSourceStartsAfterConsentThenTheSceneMan
   env.advance(5s);
   EXPECT_TRUE(journal().empty());
   EXPECT_EQ(facade().activeSDKType(), "IS");
-  EXPECT_EQ(adSDKProperty(), Json("IS"));
+  EXPECT_EQ(commonProperty("w_ad_sdk"), Json("IS"));
   env.advance(10s);
   env.advance(5s);
   EXPECT_EQ(journal(), kIronSourceWiring);
@@ -147,7 +119,6 @@ class OrvaneSDKPublicMAXTest : public OrvaneSDKPublicMediationTest {
     env.runUntilIdle();
     ASSERT_EQ(fakes->journal->count("initMAXWithCompletion"), 1);
   }
-  static uint64_t attRequests() { return TrackingAuthorization::Sandbox::requestCount(); }
   static size_t umpCalls(const char* name) { return UMPSandbox::recorder().count(name); }
 };
 
@@ -156,7 +127,7 @@ TEST_F(OrvaneSDKPublicMAXTest, InTheGDPRRegionWithoutConsentTheFormComesFirst) {
   UMPSandbox::setFormCloseDelay(std::nullopt);  // the player takes their time
   startMAX();
   EXPECT_EQ(facade().activeSDKType(), "MAX");
-  EXPECT_EQ(adSDKProperty(), Json("MAX"));
+  EXPECT_EQ(commonProperty("w_ad_sdk"), Json("MAX"));
   fakes->max->finish(OVMAXConsentFlowUserGeographyGDPR);
   env.runUntilIdle();
   EXPECT_EQ(umpCalls("reset"), 1u);
@@ -192,12 +163,7 @@ TEST_F(OrvaneSDKPublicMAXTest, AStoredConsentStringOrAnotherRegionNeedsNoForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.geography);
-    env.restart();
-    ASSERT_TRUE(app.launch());
-    platform::Device::Sandbox::setTrackingStatus(
-        platform::TrackingAuthorizationStatus::NotDetermined);
-    fakes.reset();
-    fakes = std::make_unique<test::StartupFakes>();
+    restartProcess();
     auto& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.removeObjectForKey("IABTCF_TCString");
     if (c.tcString) defaults.setString(*c.tcString, "IABTCF_TCString");

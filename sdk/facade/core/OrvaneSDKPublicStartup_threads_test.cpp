@@ -23,6 +23,7 @@
 #include "testing/support/ConsentTestSupport.h"
 #include "testing/support/FacadeTestSupport.h"
 #include "testing/support/OVAdjustTestSupport.h"
+#include "testing/support/RealSchedulerScope.h"
 #include "testing/support/StartupTestSupport.h"
 
 namespace orvane {
@@ -33,33 +34,13 @@ namespace dispatch = platform::dispatch;
 using platform::vendors::SandboxDelivery;
 using platform::vendors::adjust::AdjustSandbox;
 
-// The application's scheduler for the test's body: real workers and the main run loop on this
-// thread; the virtual scheduler is back afterwards.
-class RealSchedulerScope {
- public:
-  explicit RealSchedulerScope(test::TestEnvironment& env)
-      : env_(env), real_(std::make_shared<dispatch::RealScheduler>()) {
-    dispatch::Scheduler::install(real_);
-  }
-  ~RealSchedulerScope() {
-    real_->shutdown();
-    dispatch::Scheduler::install(env_.scheduler().shared_from_this());
-  }
-  RealSchedulerScope(const RealSchedulerScope&) = delete;
-  RealSchedulerScope& operator=(const RealSchedulerScope&) = delete;
-
- private:
-  test::TestEnvironment& env_;
-  std::shared_ptr<dispatch::RealScheduler> real_;
-};
-
 class OrvaneSDKPublicStartupThreadsTest : public test::LocalServersTest {};
 
 // Login answers reach the facade from the network thread, forced silent logins are posted from
 // several threads, and attributions arrive from Adjust's threads and others while the gate
 // waits: one service starts, once, and the login state is read on the main thread throughout.
 TEST_F(OrvaneSDKPublicStartupThreadsTest, LoginAnswersAndAttributionsFromOtherThreads) {
-  RealSchedulerScope scheduler(env);
+  test::RealSchedulerScope scheduler(env);
   test::writeBundleConfig(env.dataDirectory() / "bundle", {{"sdk_app_id", "app-9"}});
   server.on("POST", "/player/api/v1/auth/login",
             test::Response::json({{"code", 200},
