@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/system/Application.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/Device.h"
 #include "platform/system/TrackingAuthorization.h"
 #include "platform/system/UserDefaults.h"
@@ -220,6 +222,35 @@ TEST_F(OrvaneSDKPublicMAXTest, AnAnswerBeforeTheTimeOutWinsTheRace) {
   env.advance(20s);
   EXPECT_EQ(attRequests(), 1u) << "the time-out does not run the step again";
   EXPECT_FALSE(env.log().contains("MAX初始化回调超时(15s)"));
+}
+
+TEST_F(OrvaneSDKPublicMAXTest, TheTermsAndPrivacyFlowComesFromTheInformationList) {
+  EXPECT_EQ(OrvaneSDKPublic::termsAndPrivacyPolicyFlowSettings(),
+            OVMAXTermsAndPrivacyPolicyFlowSettings{})
+      << "no ConsentFlowInfo: all off";
+  const auto folder = env.dataDirectory() / "bundle";
+  std::ofstream(folder / "Info.plist", std::ios::trunc) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+  <key>ConsentFlowInfo</key>
+  <dict>
+    <key>ConsentFlowEnabled</key><true/>
+    <key>ConsentFlowPrivacyPolicy</key><string>https://example.test/privacy</string>
+    <key>ConsentFlowTermsOfService</key><string></string>
+    <key>ConsentFlowShowTermsAndPrivacyPolicyAlertInGDPR</key><true/>
+  </dict>
+</dict>
+</plist>
+)";
+  platform::Bundle::setMainBundlePath(folder);
+  OVMAXTermsAndPrivacyPolicyFlowSettings expected;
+  expected.enabled = true;
+  expected.privacyPolicyURL = "https://example.test/privacy";
+  expected.showTermsAndPrivacyPolicyAlertInGDPR = true;
+  EXPECT_EQ(OrvaneSDKPublic::termsAndPrivacyPolicyFlowSettings(), expected);
+  startMAX();
+  ASSERT_EQ(fakes->max->settings().size(), 1u);
+  EXPECT_EQ(fakes->max->settings()[0], expected) << "handed to MAX before its start";
 }
 
 TEST_F(OrvaneSDKPublicMAXTest, TheSceneManagerStartsOnceAndIsRewiredAfterwards) {

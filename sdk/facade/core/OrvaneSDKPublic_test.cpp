@@ -185,8 +185,11 @@ TEST_F(OrvaneSDKPublicTest, LowerAreasReachTheFacadeByName) {
   ASSERT_TRUE(byName);
   EXPECT_EQ(byName.get(), static_cast<OrvaneSDKPublicByName*>(&facade()));
   EXPECT_FALSE(byName->activeSDKType());
-  EXPECT_TRUE(
-      platform::ClassRegistry::shared().responds("OrvaneSDKPublic", "-executeStrategyAPIs"));
+  for (const char* selector : {"-executeStrategyAPIs", "-executeAutoLoginAndStrategyFlow",
+                               "-startNetworkMonitoringWithCallback:", "-activeSDKType"}) {
+    EXPECT_TRUE(platform::ClassRegistry::shared().responds("OrvaneSDKPublic", selector))
+        << selector;
+  }
   // What later areas add answers its default until the facade implements it.
   EXPECT_FALSE(byName->isRemoveAd(1));
   EXPECT_EQ(byName->fetchIPGeo(), "");
