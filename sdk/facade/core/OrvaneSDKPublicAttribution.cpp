@@ -137,20 +137,26 @@ void OrvaneSDKPublic::resetAttributionStateToIdle() {
 }
 
 bool OrvaneSDKPublic::enterAttributionWaitingState() {
-  // Resolved before taking the queue: it reads the strategy store, which logs.
-  const double timeout = resolveAttributionGateTimeoutSeconds();
-  bool entered = false;
   OVAttributionInitState current = OVAttributionInitStateIdle;
-  attributionInitQueue_.sync([&] {
-    current = attributionInitState_;
-    if (attributionInitState_ != OVAttributionInitStateIdle) return;
-    attributionInitState_ = OVAttributionInitStateWaiting;
-    attributionGateTimeoutSeconds_ = timeout;
-    latestNonAppLovinNetwork_.reset();
-    hasInitializedMaxForApplovinAttribution_ = false;
-    hasInitializedFallbackForAttribution_ = false;
-    entered = true;
-  });
+  attributionInitQueue_.sync([&] { current = attributionInitState_; });
+  bool entered = false;
+  double timeout = kDefaultGateSeconds;
+  if (current == OVAttributionInitStateIdle) {
+    // Resolved off the queue: it reads (and re-applies) the stored strategies. The gate is only
+    // entered from the main queue, so the state cannot move in between but by an attribution,
+    // which is ignored while idle.
+    timeout = resolveAttributionGateTimeoutSeconds();
+    attributionInitQueue_.sync([&] {
+      current = attributionInitState_;
+      if (attributionInitState_ != OVAttributionInitStateIdle) return;
+      attributionInitState_ = OVAttributionInitStateWaiting;
+      attributionGateTimeoutSeconds_ = timeout;
+      latestNonAppLovinNetwork_.reset();
+      hasInitializedMaxForApplovinAttribution_ = false;
+      hasInitializedFallbackForAttribution_ = false;
+      entered = true;
+    });
+  }
   if (!entered) {
     KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ IS&MAX重复触发，当前状态: %@",
                         stringFromAttributionState(current));

@@ -46,9 +46,10 @@ TEST_F(OrvaneSDKPublicStartupThreadsTest, LoginAnswersAndAttributionsFromOtherTh
             test::Response::json({{"code", 200},
                                   {"message", "ok"},
                                   {"data", {{"uuid", "U-1"}, {"device_uuid", "DEV-1"}}}}));
+  // Each strategy answer asks for the gate again, which a gate already entered ignores.
   server.on("POST", "/api/qsdk/adStrategy",
-            test::Response::json(test::strategyAnswer(
-                {test::enabledSceneJson("SCENE_SDK_CONFIG", {{"sdk_config_sdk_type", "NONE"}})})));
+            test::Response::json(test::strategyAnswer({test::enabledSceneJson(
+                "SCENE_SDK_CONFIG", {{"sdk_config_sdk_type", "IS&MAX"}})})));
   test::StartupFakes fakes;
   test::ConsentApplication app;
 
