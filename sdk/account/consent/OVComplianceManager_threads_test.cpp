@@ -20,6 +20,7 @@
 #include "sdk/account/consent/OVATTManager.h"
 #include "sdk/account/consent/OVComplianceManager.h"
 #include "testing/support/ConsentTestSupport.h"
+#include "testing/support/RealSchedulerScope.h"
 
 namespace orvane {
 namespace {
@@ -30,34 +31,13 @@ using platform::TrackingAuthorization;
 using platform::vendors::ump::UMPConsentStatus;
 using platform::vendors::ump::UMPSandbox;
 
-// Runs the test under the application's scheduler, with real worker threads and the main run
-// loop on this thread, then hands the process back to the test's virtual scheduler.
-class RealSchedulerScope {
- public:
-  explicit RealSchedulerScope(test::TestEnvironment& env)
-      : env_(env), real_(std::make_shared<dispatch::RealScheduler>()) {
-    dispatch::Scheduler::install(real_);
-  }
-  ~RealSchedulerScope() {
-    // Running tasks finish and later posts are ignored before the virtual scheduler is back.
-    real_->shutdown();
-    dispatch::Scheduler::install(env_.scheduler().shared_from_this());
-  }
-  RealSchedulerScope(const RealSchedulerScope&) = delete;
-  RealSchedulerScope& operator=(const RealSchedulerScope&) = delete;
-
- private:
-  test::TestEnvironment& env_;
-  std::shared_ptr<dispatch::RealScheduler> real_;
-};
-
 class OVComplianceManagerThreadsTest : public test::OrvaneTest {};
 
 // The whole first start on real threads: the consent service answers and the form closes on the
 // main queue, the tracking answer comes from a worker and is handled on the tracking queue, and
 // the US-state step and the report run there, while another thread keeps reading the manager.
 TEST_F(OVComplianceManagerThreadsTest, TheSequenceCrossesItsQueuesSafely) {
-  RealSchedulerScope scheduler(env);
+  test::RealSchedulerScope scheduler(env);
   platform::Device::Sandbox::setTrackingStatus(
       platform::TrackingAuthorizationStatus::NotDetermined);
   TrackingAuthorization::Sandbox::setAnswer(platform::TrackingAuthorizationStatus::Authorized,

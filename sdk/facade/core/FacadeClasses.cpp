@@ -13,8 +13,9 @@ void registerClasses(platform::ClassRegistry& registry) {
       []() -> std::shared_ptr<OrvaneSDKPublicByName> {
         return OrvaneSDKPublic::sharedUnlessTearingDown();
       },
-      {"-executeStrategyAPIs", "-activeSDKType", "-getNetworkInfo",
-       "-reportEventWithName:parameters:"});
+      {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
+       "-getNetworkInfo", "-reportEventWithName:parameters:",
+       "-startNetworkMonitoringWithCallback:"});
 }
 
 }  // namespace orvane::facade

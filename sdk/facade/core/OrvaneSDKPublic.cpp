@@ -100,24 +100,8 @@ std::shared_ptr<OVAdDelegateReceiverByName> OrvaneSDKPublic::complianceManager()
   return complianceManager_;
 }
 
-OVAttributionInitState OrvaneSDKPublic::attributionInitState() const {
-  OVAttributionInitState state = OVAttributionInitStateIdle;
-  attributionInitQueue_.sync([&] { state = attributionInitState_; });
-  return state;
-}
-
-void OrvaneSDKPublic::initializeAdPlatformWithSDKType(const std::optional<std::string>& sdkType) {
-  KVLogUtils::info(kTag, "[OrvaneSDKPublic] initializeAdPlatformWithSDKType: %@", sdkType);
-}
-
 void OrvaneSDKPublic::loadAdBanStatusFromDisk() {
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] loadAdBanStatusFromDisk: %@", adBanStatusDict_);
-}
-
-void OrvaneSDKPublic::handleForceSilentLoginNotification(
-    const platform::Notification& notification) {
-  KVLogUtils::info(kTag, "[OrvaneSDKPublic] handleForceSilentLoginNotification: %@ %@",
-                   notification.name, notification.userInfo);
 }
 
 bool OrvaneSDKPublic::callByName(const std::string& className, const std::string& selector) {

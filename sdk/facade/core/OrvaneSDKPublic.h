@@ -8,25 +8,36 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SharedInstance.h"
+#include "platform/dispatch/DelayedTask.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/system/ApplicationDelegate.h"
 #include "platform/system/URL.h"
 #include "platform/system/UserActivity.h"
+#include "sdk/account/login/KVLoginRequest.h"
+#include "sdk/account/login/KVLoginResponse.h"
 #include "sdk/ads/strategy/KVAdStrategyResponse.h"
+#include "sdk/analytics/services/OVAdjustAttributionInfo.h"
+#include "sdk/analytics/services/OVAdjustDelegate.h"
 #include "sdk/facade/OVAdDelegate.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
 #include "sdk/facade/OVLoginStateCode.h"
+#include "sdk/facade/byname/OrvaneMAXManagerByName.h"
 #include "sdk/facade/core/OVAttributionInitState.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 
 namespace orvane {
+
+namespace platform::ui {
+class ViewController;
+}
 
 // The one object of the SDK the application talks to. It owns the SDK's start-up state (the
 // initialised flags, the chosen mediation service, the attribution gate, the latest login
@@ -34,16 +45,31 @@ namespace orvane {
 // calls back. Lower areas reach it by the name "OrvaneSDKPublic" (OrvaneSDKPublicByName).
 //
 // Created on first use, safe from any thread, and kept for the life of the process. Its fields
-// are touched from the main queue, except the attribution gate's, which live on
-// "com.orvane.attribution.init"; the delegate and the chosen service, which lower areas read
-// from anywhere, sit behind a mutex.
+// are touched from the main queue (login outcomes and notifications hop there first), except the
+// attribution gate's, which live on "com.orvane.attribution.init" (the gate's once-flags too:
+// the main-queue start routines test and set them there); the delegate and the chosen service,
+// which lower areas read from anywhere, sit behind a mutex, and the network callbacks behind one
+// of their own.
 class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
                         public platform::SharedInstance<OrvaneSDKPublic>,
-                        public OrvaneSDKPublicByName {
+                        public OrvaneSDKPublicByName,
+                        public OVAdjustDelegate {
  public:
   static constexpr const char* kErrorDomain = "OrvaneSDKPublic";
   static constexpr const char* kForceSilentLoginNotification = "KVForceSilentLoginNotification";
   static constexpr const char* kAttributionQueueLabel = "com.orvane.attribution.init";
+  static constexpr const char* kNetworkStatusDidChangeNotification =
+      "OVNetworkStatusDidChangeNotification";
+  static constexpr const char* kNetworkStatusUserInfoKey = "OVNetworkStatusUserInfoKey";
+  static constexpr const char* kSource = "OrvaneSDKPublic";
+  // The login flow's attempts, one second apart.
+  static constexpr int64_t kMaxLoginAttempts = 5;
+  // How long a forced silent login keeps others out, in seconds.
+  static constexpr double kSilentLoginWindowSeconds = 30;
+  // How long the MAX start may take before the tracking step goes on without it, in seconds.
+  static constexpr double kMAXStartTimeoutSeconds = 15;
+
+  using Completion = std::function<void(bool success, const std::optional<Error>& error)>;
 
   explicit OrvaneSDKPublic(Key);
   static OrvaneSDKPublic& sharedInstance();
@@ -117,12 +143,93 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // area is not there.
   std::shared_ptr<OVAdDelegateReceiverByName> complianceManager() const;
 
+  // SDK initialisation and the auto-login flow (OrvaneSDKPublicInit.cpp, OrvaneSDKPublicLogin.cpp).
+  // Configures the API client, then one second later marks the SDK initialised, sends
+  // "sdk_init" (when the ad-load tracking switch is on), runs the auto-login flow and completes;
+  // once initialised it completes at once. Main thread.
+  void initializeSDKWithCompletion(Completion completion);  // initializeSDKWithCompletion:
+  // The configured signing key, else the deployment's fallback key.
+  static std::string resolvedServerSignKey(const std::string& configuredKey);
+  // The login with the device identity (deferred while offline), whatever its outcome followed
+  // by the strategy requests. From another thread it hops to the main queue.
+  void executeAutoLoginAndStrategyFlow() override;
+  // The stored "loginDeviceUuid", trimmed, which then replaces a different keychain identity;
+  // else the keychain identity (made when there is none).
+  std::optional<std::string> resolvedLoginDeviceUUIDForAutoLogin();
+  bool canStartAutoLoginNow() const;
+  void setupAutoLoginNetworkMonitorIfNeeded();
+  void deferAutoLoginUntilNetworkReachable();
+  // attemptLoginWithUUID:retryCount:maxRetries:openId:[allowDeviceConflictRecovery:]
+  void attemptLoginWithUUID(const std::optional<std::string>& uuid, int64_t retryCount,
+                            int64_t maxRetries, const std::optional<std::string>& openId,
+                            bool allowDeviceConflictRecovery = true);
+  // Lowers the token-refresh gate (with the source, "OrvaneSDKPublic" when empty), then the
+  // strategy requests.
+  void finishLoginRefreshAndExecuteStrategyAPIsWithSource(
+      const std::string& source);  // finishLoginRefreshAndExecuteStrategyAPIsWithSource:
+  // updateLatestLoginInfo:error:
+  void updateLatestLoginInfo(const Json& info, const std::optional<Error>& error);
+  void updateLatestLoginStateCode(int64_t code);  // updateLatestLoginStateCode:
+  // The latest login-flow record (null before the first outcome) and state code. Main thread.
+  Json latestLoginInfo() const;
+  int64_t latestLoginStateCode() const;
+  bool isSilentLoginInProgress() const;
+  bool isPendingAutoLoginWhenReachable() const;
+
+  // The attribution gate (OrvaneSDKPublicAttribution.cpp).
   OVAttributionInitState attributionInitState() const;
-  double attributionGateTimeoutSeconds() const { return attributionGateTimeoutSeconds_; }
-  int64_t latestLoginStateCode() const { return latestLoginStateCode_; }
+  double attributionGateTimeoutSeconds() const;
+  std::optional<std::string> latestNonAppLovinNetwork() const;
+  // The leeway of the gate's armed time-out timer; none while no timer is armed.
+  std::optional<platform::dispatch::Duration> attributionTimerLeeway() const;
   static std::string stringFromAttributionState(int64_t state) {
     return orvane::stringFromAttributionState(state);
   }
+  static bool isAppLovinNetwork(const std::optional<std::string>& network);  // isAppLovinNetwork:
+  // The time-out of "sdk_config_ismax_attr_gate" in the stored strategies: always in [3, 10].
+  double resolveAttributionGateTimeoutSeconds() const;
+  static double attributionGateTimeoutFromValue(const std::optional<Json>& raw);
+  void resetAttributionStateToIdle();
+  bool enterAttributionWaitingState();
+  void handleAttributionUpdate(const OVAdjustAttributionInfo& attribution,
+                               const std::string& source);  // handleAttributionUpdate:source:
+  void startAppLovinAttributionTimerWithTimeout(
+      double seconds);  // startAppLovinAttributionTimerWithTimeout:
+  void stopAppLovinAttributionTimer();
+  void initializeMAXForApplovinAttribution();
+  // initializeFallbackIronSourceWithTrackingSDKType:attributionLate:
+  void initializeFallbackIronSourceWithTrackingSDKType(const std::optional<std::string>& sdkType,
+                                                       bool attributionLate);
+  // OVAdjustDelegate.
+  void onAdjustCallBack(bool hasAttribution) override;
+  void onAdjustAttributionChanged(const OVAdjustAttributionInfo& attribution) override;
+
+  // The mediation start-up (OrvaneSDKPublicMediation.cpp).
+  // Runs the consent sequence until it has succeeded once; the completion on the main queue
+  // (at once when it has).
+  void initializeComplianceWithCompletion(Completion completion);  // initializeComplianceWith…
+  void setupInterstitialSceneManager();
+  // The consent service's form for a player who may have missed it; `then` runs once, whatever
+  // happens. Main queue.
+  void showManualExistingUserUMPThen(std::function<void()> then);  // showManualExistingUserUMPThen:
+  // A type as the start-up takes it: the stored one for none, "IS&MAX" for none stored, trimmed
+  // and upper-cased.
+  static std::string normalizedSDKType(const std::optional<std::string>& sdkType);
+  // The MAX terms-and-privacy flow from the information list's "ConsentFlowInfo".
+  static OVMAXTermsAndPrivacyPolicyFlowSettings termsAndPrivacyPolicyFlowSettings();
+  std::optional<std::string> lastSceneManagerSDKType() const;
+  bool hasSetupInterstitialSceneManager() const { return hasSetupInterstitialSceneManager_; }
+
+  // Network fan-out and the controller on top (OrvaneSDKPublicUtilities.cpp).
+  // Every registered callback hears each status change on the main queue, after
+  // "OVNetworkStatusDidChangeNotification".
+  void startNetworkMonitoringWithCallback(
+      NetworkStatusCallback callback) override;  // startNetworkMonitoringWithCallback:
+  void stopNetworkMonitoring();
+  static int64_t currentNetworkStatus();
+  static std::shared_ptr<platform::ui::ViewController> topMostViewController();
+  static std::shared_ptr<platform::ui::ViewController> topFrom(
+      const std::shared_ptr<platform::ui::ViewController>& viewController);  // _topFrom:
 
   // Strategy fetch and start-up switches.
   // The ad strategies for the current user (the stored login UUID, else the keychain's, made
@@ -166,12 +273,13 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void clearLoginUUID();
   bool hasLoginUUID();
 
-  // Where the strategy road ends; filled by the mediation start-up.
+  // Starts the mediation service the type names: "IS", "MAX", or the attribution gate for
+  // "IS&MAX"; any other type starts nothing. Main queue (it hops there).
   void initializeAdPlatformWithSDKType(
       const std::optional<std::string>& sdkType);  // initializeAdPlatformWithSDKType:
   // The remove-ads switches from storage; filled with them.
   void loadAdBanStatusFromDisk();
-  // "KVForceSilentLoginNotification"; filled by the login flow.
+  // "KVForceSilentLoginNotification": one login attempt, and none other for 30 seconds.
   void handleForceSilentLoginNotification(
       const platform::Notification& notification);  // handleForceSilentLoginNotification:
 
@@ -187,6 +295,53 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   static constexpr const char* kComplianceManagerClass = "OVComplianceManager";
 
  private:
+  struct LoginAttempt;
+  using LoginAttemptPtr = std::shared_ptr<const LoginAttempt>;
+
+  // Login (OrvaneSDKPublicLogin.cpp).
+  void sendLogin(const LoginAttemptPtr& attempt, std::shared_ptr<KVLoginRequest> request,
+                 std::function<void(const KVLoginResponse&)> answered,
+                 std::function<void(const Error&)> failed);
+  void handleLoginResponse(const LoginAttemptPtr& attempt, const KVLoginResponse& response);
+  void handleLoginTransportFailure(const LoginAttemptPtr& attempt, const Error& error);
+  void completeLogin(const LoginAttemptPtr& attempt, const KVLoginResponse& response,
+                     int64_t status, const std::optional<std::string>& oldUuid = std::nullopt,
+                     const std::optional<std::string>& newUuid = std::nullopt);
+  void handleAccountConflict(const LoginAttemptPtr& attempt, const KVLoginResponse& response);
+  void confirmDataMigration(const LoginAttemptPtr& attempt, const KVLoginResponse& response);
+  void handleDeviceConflict(const LoginAttemptPtr& attempt, const KVLoginResponse& response);
+  void retryAfterUnauthorized(const LoginAttemptPtr& attempt);
+  void handleSignedInElsewhere(const LoginAttemptPtr& attempt);
+  // Stores {"message"} + "code" + "errorCode" with its error record.
+  void storeLoginFailure(const std::optional<int64_t>& responseCode, int64_t errorCode,
+                         const std::string& message, const std::string& defaultMessage);
+
+  // Gate (OrvaneSDKPublicAttribution.cpp); *Locked on the attribution queue.
+  void stopAppLovinAttributionTimerLocked();
+  void attributionTimerFiredLocked();
+  void handleAttributionUpdateLocked(const OVAdjustAttributionInfo& attribution,
+                                     const std::string& source);
+  // Sets the once-flag on the attribution queue; whether this call set it.
+  bool claimOnce(bool OrvaneSDKPublic::*flag);
+  void askAdjustForAttribution();
+
+  // Mediation (OrvaneSDKPublicMediation.cpp).
+  // Consent (whatever its result), then IronSource, then the scene manager.
+  void startIronSourceAfterConsent();
+  void startIronSource();
+  void startMAX();
+  void continueMAXStartup(OVMAXConsentFlowUserGeography geography);
+  void runTrackingPermissionStep();
+  void requestTrackingPermission();
+  static void applyTermsAndPrivacyPolicyFlowSettings();
+  static void logIABConsentValues(const std::string& phase);
+  static void updateThinkingCommonProperties(const std::optional<std::string>& sdkType,
+                                             const std::optional<bool>& attributionLate);
+  void setActiveSDKType(const std::optional<std::string>& type);
+
+  // Network (OrvaneSDKPublicUtilities.cpp).
+  void networkStatusChanged(int64_t status);
+
   void strategyFetched(const KVAdStrategyResponse& response);
   void strategyFetchFailed(const Error& error);
   // The stored mediation type, trimmed and upper-cased; "IS&MAX" when none is stored.
@@ -199,11 +354,11 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   std::atomic<bool> complianceCompleted_{false};
   std::atomic<bool> logEnabled_{false};
   std::atomic<bool> debugModeEnabled_{false};
-  std::atomic<bool> hasInitializedMaxForApplovinAttribution_{false};
-  std::atomic<bool> hasInitializedFallbackForAttribution_{false};
-  std::atomic<bool> hasSetupInterstitialSceneManager_{false};
-  std::atomic<bool> pendingAutoLoginWhenReachable_{false};
-  std::atomic<bool> hasSetupAutoLoginNetworkMonitor_{false};
+  // Main queue.
+  bool hasSetupInterstitialSceneManager_ = false;
+  bool pendingAutoLoginWhenReachable_ = false;
+  bool hasSetupAutoLoginNetworkMonitor_ = false;
+  bool silentLoginInProgress_ = false;
 
   mutable std::mutex mutex_;  // the delegate, the chosen service and the consent manager
   std::weak_ptr<OVAdDelegate> adDelegate_;
@@ -216,12 +371,22 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   platform::dispatch::Timer applovinAttributionTimer_;  // the gate's one-shot time-out
   double attributionGateTimeoutSeconds_ = 5.0;
   std::optional<std::string> latestNonAppLovinNetwork_;
+  bool hasInitializedMaxForApplovinAttribution_ = false;
+  bool hasInitializedFallbackForAttribution_ = false;
 
+  // Main queue.
   std::optional<std::string> lastSceneManagerSDKType_;
   Json latestLoginInfo_;  // null until the first login outcome
   int64_t latestLoginStateCode_ = OVLoginStateCodeNone;
   Json adBanStatusDict_ = Json::object();
   platform::NotificationCenter::Observer forceSilentLoginObserver_;
+  // The MAX road's tracking step waiting for the application to become active.
+  platform::NotificationCenter::Observer didBecomeActiveObserver_;
+
+  // The network fan-out.
+  mutable std::mutex networkMutex_;
+  std::vector<NetworkStatusCallback> networkCallbacks_;
+  bool networkMonitoring_ = false;
 };
 
 }  // namespace orvane

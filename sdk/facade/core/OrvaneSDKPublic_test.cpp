@@ -71,9 +71,7 @@ TEST_F(OrvaneSDKPublicTest, CreationRunsItsStepsInOrder) {
   KVLogUtils::enableLog(true);
   platform::NotificationCenter::defaultCenter().post("KVForceSilentLoginNotification", nullptr,
                                                      {{"reason", "token"}});
-  EXPECT_GE(lineOf("[OrvaneSDKPublic] handleForceSilentLoginNotification: "
-                   "KVForceSilentLoginNotification {\"reason\":\"token\"}"),
-            0);
+  EXPECT_GE(lineOf("[OrvaneSDKPublic] 收到强制静默登录通知，开始静默登录"), 0);
 }
 
 TEST_F(OrvaneSDKPublicTest, AMissingConfigurationDoesNotStopCreation) {
@@ -187,8 +185,11 @@ TEST_F(OrvaneSDKPublicTest, LowerAreasReachTheFacadeByName) {
   ASSERT_TRUE(byName);
   EXPECT_EQ(byName.get(), static_cast<OrvaneSDKPublicByName*>(&facade()));
   EXPECT_FALSE(byName->activeSDKType());
-  EXPECT_TRUE(
-      platform::ClassRegistry::shared().responds("OrvaneSDKPublic", "-executeStrategyAPIs"));
+  for (const char* selector : {"-executeStrategyAPIs", "-executeAutoLoginAndStrategyFlow",
+                               "-startNetworkMonitoringWithCallback:", "-activeSDKType"}) {
+    EXPECT_TRUE(platform::ClassRegistry::shared().responds("OrvaneSDKPublic", selector))
+        << selector;
+  }
   // What later areas add answers its default until the facade implements it.
   EXPECT_FALSE(byName->isRemoveAd(1));
   EXPECT_EQ(byName->fetchIPGeo(), "");

@@ -29,6 +29,9 @@
 #ifndef ORVANE_DEFAULT_PAYMENT_AES_IV
 #define ORVANE_DEFAULT_PAYMENT_AES_IV "OrvanePayIv20260"
 #endif
+#ifndef ORVANE_DEFAULT_FALLBACK_SIGN_KEY
+#define ORVANE_DEFAULT_FALLBACK_SIGN_KEY "OrvaneFallback26"
+#endif
 
 namespace orvane {
 
@@ -50,6 +53,7 @@ const Setting kSettings[] = {
     {"ORVANE_EVENT_SIGN_KEY", &DeploymentSettings::eventSignKey, true},
     {"ORVANE_PAYMENT_AES_KEY", &DeploymentSettings::paymentAESKey, true},
     {"ORVANE_PAYMENT_AES_IV", &DeploymentSettings::paymentAESIV, true},
+    {"ORVANE_FALLBACK_SIGN_KEY", &DeploymentSettings::fallbackSignKey, true},
 };
 
 }  // namespace
@@ -64,6 +68,7 @@ DeploymentSettings DeploymentSettings::builtIn() {
   settings.eventSignKey = ORVANE_DEFAULT_EVENT_SIGN_KEY;
   settings.paymentAESKey = ORVANE_DEFAULT_PAYMENT_AES_KEY;
   settings.paymentAESIV = ORVANE_DEFAULT_PAYMENT_AES_IV;
+  settings.fallbackSignKey = ORVANE_DEFAULT_FALLBACK_SIGN_KEY;
   return settings;
 }
 

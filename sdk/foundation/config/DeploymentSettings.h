@@ -12,7 +12,7 @@ namespace orvane {
 // tests, the demo and local servers point the SDK elsewhere without a rebuild. Nothing else in
 // the code base holds a literal address or key.
 //
-// The three keys are secrets: description() and every log line show only whether they are set.
+// The four keys are secrets: description() and every log line show only whether they are set.
 struct DeploymentSettings {
   std::string apiBaseURL;     // ORVANE_API_BASE_URL: the API server, also the payment base
   std::string dataHostURL;    // ORVANE_DATA_HOST_URL: the data host of the player login
@@ -22,6 +22,8 @@ struct DeploymentSettings {
   std::string eventSignKey;   // ORVANE_EVENT_SIGN_KEY: request and event signing key
   std::string paymentAESKey;  // ORVANE_PAYMENT_AES_KEY: payment body cipher key
   std::string paymentAESIV;   // ORVANE_PAYMENT_AES_IV: payment body cipher IV
+  // ORVANE_FALLBACK_SIGN_KEY: the API client's signing key when the configuration gives none
+  std::string fallbackSignKey;
 
   // The build settings alone.
   static DeploymentSettings builtIn();

@@ -30,8 +30,8 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
     EXPECT_TRUE(address->starts_with("https://")) << *address;
     EXPECT_TRUE(address->ends_with(".invalid")) << *address;
   }
-  for (const std::string* key :
-       {&settings.eventSignKey, &settings.paymentAESKey, &settings.paymentAESIV}) {
+  for (const std::string* key : {&settings.eventSignKey, &settings.paymentAESKey,
+                                 &settings.paymentAESIV, &settings.fallbackSignKey}) {
     EXPECT_EQ(key->size(), 16u);
     for (char c : *key) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
   }
@@ -50,6 +50,7 @@ TEST_F(DeploymentSettingsTest, EnvironmentOverridesEachSetting) {
       {"ORVANE_EVENT_SIGN_KEY", &DeploymentSettings::eventSignKey},
       {"ORVANE_PAYMENT_AES_KEY", &DeploymentSettings::paymentAESKey},
       {"ORVANE_PAYMENT_AES_IV", &DeploymentSettings::paymentAESIV},
+      {"ORVANE_FALLBACK_SIGN_KEY", &DeploymentSettings::fallbackSignKey},
   };
   ASSERT_EQ(DeploymentSettings::settingNames().size(), std::size(cases));
   const DeploymentSettings builtIn = DeploymentSettings::builtIn();
@@ -81,6 +82,8 @@ TEST_F(DeploymentSettingsTest, DescriptionHidesTheKeys) {
   EXPECT_EQ(text.find("SecretSignKey123"), std::string::npos);
   EXPECT_EQ(text.find("SecretAesKey1234"), std::string::npos);
   EXPECT_EQ(text.find(settings.paymentAESIV), std::string::npos);
+  EXPECT_EQ(text.find(settings.fallbackSignKey), std::string::npos);
+  EXPECT_NE(text.find("ORVANE_FALLBACK_SIGN_KEY=<set>"), std::string::npos) << text;
   settings.paymentAESIV.clear();
   EXPECT_NE(settings.description().find("ORVANE_PAYMENT_AES_IV=<empty>"), std::string::npos);
 }
