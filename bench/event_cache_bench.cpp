@@ -1,9 +1,14 @@
 // The events cache under the real scheduler.
 //
-// BM_EnqueueWhileNotReady: queuing events while the event pipeline is not ready: every enqueue
-// writes its event to the cache file before the next one runs. Reports the whole run and the cost
-// of single enqueues early and late in the queue, which stays flat when persisting costs one
-// append per event whatever the queue's length.
+// BM_TrackWhileNotReady: tracking events while the event pipeline is not ready, so that each one
+// is stamped with the common properties, logged and appended to the cache file before the next
+// one runs. 10,000 events in samples of 100 (posted, then waited for: one wait per sample); each
+// sample is paired with its floor, 100 write(2) calls of the bytes one event adds to the cache
+// file, to a file of its own. Reports our median per event (ours_us_per_event), the floor's
+// median (floor_us_per_event) and the median ratio; early_late_ratio compares the samples from
+// the 100th event on with the last ones (the 10,000th stays as cheap as the 100th when one event
+// costs one append whatever the queue's length), and process_cpu_us_per_event is every thread's
+// time per event.
 //
 // BM_StartWithIntactCache/N: the pipeline's start with N events queued in an intact cache file
 // (about 2.5 KB each, as real events with their common properties), from creating the manager to
@@ -12,15 +17,20 @@
 // is left as it was (rewritten 0). Medians of the repetitions; the ratio stays the same from 10,000
 // to 50,000 events when the start grows like reading the file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "PairedSamples.h"
 #include "platform/base/ProcessInfo.h"
 #include "platform/base/Singletons.h"
 #include "platform/system/Files.h"
@@ -29,74 +39,94 @@
 #include "sdk/analytics/events/KVEventCacheFile.h"
 #include "sdk/analytics/events/KVEventPayload.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using orvane::bench::PairedSamples;
 constexpr int kEvents = 10000;
+constexpr int kPerSample = 100;
 
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double medianOf(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
-void BM_EnqueueWhileNotReady(benchmark::State& state) {
+// The shipped settings: the logger at INFO to the system log, whose host sink (standard error,
+// sent to /dev/null) shows private entries without their text.
+void quietProcess() {
   orvane::platform::NetworkThread::globalInit();
-  orvane::platform::SystemLog::setDiscarding(true);
   static bool quiet = std::freopen("/dev/null", "w", stderr) != nullptr;
   (void)quiet;
+  orvane::KVLogUtils::setLogLevel(orvane::KVLogLevelInfo);
   auto environment = orvane::platform::ProcessInfo::environment();
   environment["ORVANE_IP_GEO_URL"] = "http://127.0.0.1:9";  // nothing listens: stays local
   orvane::platform::ProcessInfo::setEnvironment(environment);
+}
+
+double processCpuMicros() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+void BM_TrackWhileNotReady(benchmark::State& state) {
+  quietProcess();
   // About 500 bytes of caller attributes per event.
   const orvane::Json attributes = {{"w_level_id", 12},
                                    {"w_scene", "SCENE_INTER_LEVEL_WIN"},
                                    {"w_payload", std::string(440, 'x')}};
-
+  const auto folder = std::filesystem::temp_directory_path() / "orvane-event-bench";
   for (auto _ : state) {
-    const auto folder = std::filesystem::temp_directory_path() / "orvane-event-bench";
     std::filesystem::remove_all(folder);
     orvane::platform::Files::setDataDirectory(folder);
     auto& manager = orvane::KVEventReportManager::sharedManager();
-    manager.shouldUploadImmediatelyForEvent("warm-up");
-
-    // Producers queue asynchronously; the run ends when the last event is in the file. The
-    // enqueues around the 100th and the 10,000th are timed alone: queue drained first, then the
-    // event queued and waited for.
-    auto sampled = [](int i) { return (i >= 50 && i < 150) || i >= kEvents - 100; };
-    std::vector<double> costs(kEvents, 0.0);
-    const auto started = Clock::now();
-    for (int i = 0; i < kEvents; ++i) {
-      if (!sampled(i)) {
-        manager.trackEventWithName("bench_event", attributes);
-        continue;
-      }
-      manager.shouldUploadImmediatelyForEvent("bench_event");
-      const auto before = Clock::now();
-      manager.trackEventWithName("bench_event", attributes);
-      manager.shouldUploadImmediatelyForEvent("bench_event");
-      costs[i] = micros(Clock::now() - before);
-    }
+    manager.shouldUploadImmediatelyForEvent("warm-up");  // after the cache is read
+    // One event first, to learn what an event adds to the file.
+    manager.trackEventWithName("bench_event", attributes);
     manager.shouldUploadImmediatelyForEvent("bench_event");
-    const double total = std::chrono::duration<double>(Clock::now() - started).count();
+    const auto lineBytes =
+        static_cast<size_t>(std::filesystem::file_size(manager.eventsCacheFilePath()));
+    const std::string line(lineBytes, 'x');
+    const auto floorPath = folder / "floor.bin";
+    const int floorFile =
+        ::open(floorPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 
-    const std::vector<double> early(costs.begin() + 50, costs.begin() + 150);
-    const std::vector<double> late(costs.end() - 100, costs.end());
-    state.counters["total_s"] = total;
-    state.counters["enqueue_100_us"] = costs[99];
-    state.counters["enqueue_10000_us"] = costs[kEvents - 1];
-    state.counters["median_51_150_us"] = medianOf(early);
-    state.counters["median_last100_us"] = medianOf(late);
-    state.counters["file_MB"] =
-        std::filesystem::file_size(manager.eventsCacheFilePath()) / (1024.0 * 1024.0);
+    PairedSamples samples("us_per_event");
+    std::vector<double> perEvent;
+    const double cpuBefore = processCpuMicros();
+    for (int done = 1; done < kEvents; done += kPerSample) {
+      const int count = std::min(kPerSample, kEvents - done);
+      auto ours = [&] {
+        const auto started = Clock::now();
+        for (int i = 0; i < count; ++i) manager.trackEventWithName("bench_event", attributes);
+        manager.shouldUploadImmediatelyForEvent("bench_event");  // after the last one
+        return Clock::now() - started;
+      };
+      auto floor = [&] {
+        const auto started = Clock::now();
+        for (int i = 0; i < count; ++i) (void)!::write(floorFile, line.data(), line.size());
+        return Clock::now() - started;
+      };
+      const auto [o, f] = samples.run(ours, floor);
+      samples.add(PairedSamples::micros(o) / count, PairedSamples::micros(f) / count);
+      perEvent.push_back(PairedSamples::micros(o) / count);
+    }
+    const double cpu = processCpuMicros() - cpuBefore;
+    ::close(floorFile);
+    samples.report(state);
+    // From the 100th event on, against the last ones: five samples each.
+    const std::vector<double> early(perEvent.begin() + 1, perEvent.begin() + 6);
+    const std::vector<double> late(perEvent.end() - 5, perEvent.end());
+    state.counters["early_us_per_event"] = PairedSamples::median(early);
+    state.counters["late_us_per_event"] = PairedSamples::median(late);
+    state.counters["early_late_ratio"] = PairedSamples::median(late) / PairedSamples::median(early);
+    // Every thread's time, the floor's writes included, per event.
+    state.counters["process_cpu_us_per_event"] = cpu / kEvents;
+    state.counters["event_bytes"] = static_cast<double>(lineBytes);
+    state.counters["queued"] = static_cast<double>(manager.snapshot().pending.size());
 
     orvane::platform::Singletons::teardown();
     std::filesystem::remove_all(folder);
   }
 }
-BENCHMARK(BM_EnqueueWhileNotReady)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TrackWhileNotReady)->Iterations(1)->Unit(benchmark::kSecond);
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -160,13 +190,7 @@ FileIdentity identityOf(const std::filesystem::path& path) {
 }
 
 void BM_StartWithIntactCache(benchmark::State& state) {
-  orvane::platform::NetworkThread::globalInit();
-  orvane::platform::SystemLog::setDiscarding(true);
-  static bool quiet = std::freopen("/dev/null", "w", stderr) != nullptr;
-  (void)quiet;
-  auto environment = orvane::platform::ProcessInfo::environment();
-  environment["ORVANE_IP_GEO_URL"] = "http://127.0.0.1:9";  // nothing listens: stays local
-  orvane::platform::ProcessInfo::setEnvironment(environment);
+  quietProcess();
 
   const int events = static_cast<int>(state.range(0));
   const auto folder = std::filesystem::temp_directory_path() / "orvane-event-start-bench";
@@ -217,15 +241,26 @@ void BM_StartWithIntactCache(benchmark::State& state) {
   state.counters["rewritten"] = identityOf(path) == written ? 0 : 1;
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StartWithIntactCache)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The start's queues of 10,000 and 50,000 events, five times each; one short run of 1,000
+// events when ORVANE_BENCH_SHORT is set (scripts/test: it only shows that the benchmark runs).
+void registerStartBenchmarks() {
+  const bool shortRun = std::getenv("ORVANE_BENCH_SHORT") != nullptr;
+  auto* start = benchmark::RegisterBenchmark("BM_StartWithIntactCache", BM_StartWithIntactCache);
+  if (shortRun) {
+    start->Arg(1000)->Repetitions(1);
+  } else {
+    start->Arg(10000)->Arg(50000)->Repetitions(5)->ReportAggregatesOnly(true);
+  }
+  start->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  registerStartBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

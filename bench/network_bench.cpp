@@ -1,26 +1,40 @@
-// One GET through the network utilities (task, session layer, JSON decoding, main-queue
-// callbacks) against a plain libcurl easy request that reuses one handle, both to the same local
-// server and under the real scheduler.
+// GETs through the network utilities (task, session layer, network thread, JSON decoding,
+// main-queue callbacks) against plain libcurl, both to one local server that answers uncompressed
+// on kept-alive connections, under the real scheduler. Samples of ours and of the floor alternate.
+//
+// BM_Get: one request at a time; the floor is one reused curl easy handle. Reports the medians of
+// microseconds per request and their ratio.
+// BM_Concurrent/50: 50 requests at once, waited for together; the floor is a warm curl multi
+// handle driving 50 reused easy handles. Reports microseconds per batch and the ratio.
+// BM_URLSessionGet: the session layer alone, for where the utilities' time goes.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "KeepAliveServer.h"
+#include "PairedSamples.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/SystemLog.h"
 #include "platform/system/URLSession.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
-#include "testing/HttpTestServer.h"
 
 namespace {
 
 using orvane::KVNetworkConfig;
 using orvane::KVNetworkResponse;
 using orvane::KVNetworkUtils;
+using orvane::bench::KeepAliveServer;
+using orvane::bench::PairedSamples;
 namespace dispatch = orvane::platform::dispatch;
+using Clock = PairedSamples::Clock;
+
+constexpr int kRequestsPerSample = 20;
 
 const orvane::Json kAnswer = {{"code", 0},
                               {"message", "ok"},
@@ -29,13 +43,18 @@ const orvane::Json kAnswer = {{"code", 0},
                                 {"reg_ts", 1767225600},
                                 {"flags", {1, 2, 3}}}}};
 
-orvane::test::HttpTestServer& server() {
+// The shipped settings: the logger at INFO to the host's system log (standard error, sent to
+// /dev/null).
+KeepAliveServer& server() {
   static auto* running = [] {
     orvane::platform::NetworkThread::globalInit();
-    orvane::platform::SystemLog::setDiscarding(true);
-    auto* made = new orvane::test::HttpTestServer();
-    made->start();
-    made->on("GET", "/v1/config", orvane::test::Response::json(kAnswer));
+    static bool quiet = std::freopen("/dev/null", "w", stderr) != nullptr;
+    (void)quiet;
+    orvane::KVLogUtils::setLogLevel(orvane::KVLogLevelInfo);
+    auto* made = new KeepAliveServer(kAnswer.dump());
+    KVNetworkConfig config = KVNetworkConfig::releaseConfig();
+    config.baseURL = made->baseURL();
+    KVNetworkUtils::initWithConfig(config);
     return made;
   }();
   return *running;
@@ -46,35 +65,126 @@ size_t collect(char* data, size_t size, size_t count, void* into) {
   return size * count;
 }
 
-void BM_PlainCurlGet(benchmark::State& state) {
-  const std::string url = server().baseURL() + "/v1/config?n=1";
+// A handle set up as the URL session sets up its own.
+CURL* plainHandle(const std::string& url, std::string* body) {
   CURL* curl = curl_easy_init();
-  std::string body;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 20000L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 20000L);
-  // The same request the URL session makes: it offers every content encoding curl knows, and the
-  // local server then compresses its answer.
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  for (auto _ : state) {
-    body.clear();
-    if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
-    benchmark::DoNotOptimize(body.data());
-  }
-  curl_easy_cleanup(curl);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+  return curl;
 }
-BENCHMARK(BM_PlainCurlGet)->UseRealTime();
 
-// The platform's URL session alone, for where the time of the utilities goes.
+// `count` GETs through the utilities, all issued before the main run loop serves their answers;
+// false unless every one succeeded.
+bool utilitiesGet(int count) {
+  static const orvane::Json kParameters = {{"n", 1}};
+  int left = count;
+  bool ok = true;
+  auto done = [&](bool succeeded) {
+    return [&, succeeded](const KVNetworkResponse& response) {
+      ok = ok && succeeded && response.data.has_value();
+      if (--left == 0) dispatch::RunLoop::main().stop();
+    };
+  };
+  for (int i = 0; i < count; ++i) {
+    KVNetworkUtils::GET("/v1/config", kParameters, done(true), done(false));
+  }
+  dispatch::RunLoop::main().run();
+  return ok;
+}
+
+void BM_Get(benchmark::State& state) {
+  const std::string url = server().baseURL() + "/v1/config?n=1";
+  std::string body;
+  CURL* curl = plainHandle(url, &body);
+  bool ok = utilitiesGet(1) && curl_easy_perform(curl) == CURLE_OK;  // both connections warm
+  PairedSamples samples("us_per_request");
+  for (auto _ : state) {
+    auto ours = [&] {
+      const auto started = Clock::now();
+      for (int i = 0; i < kRequestsPerSample; ++i) ok = utilitiesGet(1) && ok;
+      return Clock::now() - started;
+    };
+    auto floor = [&] {
+      const auto started = Clock::now();
+      for (int i = 0; i < kRequestsPerSample; ++i) {
+        body.clear();
+        ok = curl_easy_perform(curl) == CURLE_OK && ok;
+        benchmark::DoNotOptimize(body.data());
+      }
+      return Clock::now() - started;
+    };
+    const auto [o, f] = samples.run(ours, floor);
+    state.SetIterationTime(PairedSamples::seconds(o));
+    samples.add(PairedSamples::micros(o) / kRequestsPerSample,
+                PairedSamples::micros(f) / kRequestsPerSample);
+  }
+  if (!ok) state.SkipWithError("a request failed");
+  curl_easy_cleanup(curl);
+  samples.report(state);
+  state.counters["server_connections"] = server().connections();
+}
+BENCHMARK(BM_Get)->UseManualTime();
+
+void BM_Concurrent(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string url = server().baseURL() + "/v1/config?n=1";
+  CURLM* multi = curl_multi_init();
+  std::vector<std::string> bodies(count);
+  std::vector<CURL*> handles;
+  for (int i = 0; i < count; ++i) handles.push_back(plainHandle(url, &bodies[i]));
+  auto plainBatch = [&] {
+    for (CURL* handle : handles) curl_multi_add_handle(multi, handle);
+    int running = count;
+    bool ok = true;
+    while (running > 0) {
+      curl_multi_perform(multi, &running);
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE) ok = ok && message->data.result == CURLE_OK;
+      }
+      if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (CURL* handle : handles) curl_multi_remove_handle(multi, handle);
+    for (auto& body : bodies) body.clear();
+    return ok;
+  };
+  bool ok = utilitiesGet(count) && plainBatch();  // both sets of connections warm
+  PairedSamples samples("us_per_batch");
+  for (auto _ : state) {
+    auto ours = [&] {
+      const auto started = Clock::now();
+      ok = utilitiesGet(count) && ok;
+      return Clock::now() - started;
+    };
+    auto floor = [&] {
+      const auto started = Clock::now();
+      ok = plainBatch() && ok;
+      return Clock::now() - started;
+    };
+    const auto [o, f] = samples.run(ours, floor);
+    state.SetIterationTime(PairedSamples::seconds(o));
+    samples.add(PairedSamples::micros(o), PairedSamples::micros(f));
+  }
+  if (!ok) state.SkipWithError("a request failed");
+  for (CURL* handle : handles) curl_easy_cleanup(handle);
+  curl_multi_cleanup(multi);
+  samples.report(state);
+}
+BENCHMARK(BM_Concurrent)->Arg(50)->UseManualTime();
+
 void BM_URLSessionGet(benchmark::State& state) {
   auto url = *orvane::platform::URL::withString(server().baseURL() + "/v1/config?n=1");
   for (auto _ : state) {
     bool ok = false;
     auto task = orvane::platform::URLSession::sharedSession().dataTaskWithURL(
-        url, [&ok](std::optional<std::string> data, auto, std::optional<orvane::Error> error) {
+        url, [&ok](const std::optional<std::string>& data, auto,
+                   const std::optional<orvane::Error>& error) {
           ok = data && !error;
           dispatch::mainQueue().async([] { dispatch::RunLoop::main().stop(); });
         });
@@ -84,26 +194,6 @@ void BM_URLSessionGet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_URLSessionGet)->UseRealTime();
-
-void BM_NetworkUtilsGet(benchmark::State& state) {
-  KVNetworkConfig config = KVNetworkConfig::releaseConfig();
-  config.baseURL = server().baseURL();
-  KVNetworkUtils::initWithConfig(config);
-  const orvane::Json parameters = {{"n", 1}};
-  for (auto _ : state) {
-    bool ok = false;
-    auto done = [&ok](bool succeeded) {
-      return [&ok, succeeded](const KVNetworkResponse& response) {
-        ok = succeeded && response.data.has_value();
-        dispatch::RunLoop::main().stop();
-      };
-    };
-    KVNetworkUtils::GET("/v1/config", parameters, done(true), done(false));
-    dispatch::RunLoop::main().run();
-    if (!ok) state.SkipWithError("request failed");
-  }
-}
-BENCHMARK(BM_NetworkUtilsGet)->UseRealTime();
 
 }  // namespace
 

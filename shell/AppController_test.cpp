@@ -70,13 +70,14 @@ TEST_F(AppControllerTest, LaunchOrder) {
   ApplicationSandbox::ColdStart start{AppController::kClassName};
   start.launchOptions = Json::parse(R"({"UIApplicationLaunchOptionsURLKey":"game://x"})");
   ASSERT_TRUE(ApplicationSandbox::coldStart(start));
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "Probe launch {\"UIApplicationLaunchOptionsURLKey\":\"game://x\"} before "
-                      "the window",
-                      "setLogEnabled: not key not started", "setAdDelegate: not key not started",
-                      "applicationDidFinishLaunching:withOptions: not key not started",
-                      // The scene's activation, after the launch.
-                      "applicationDidBecomeActive: key started", "Probe active with window"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                std::string("Probe launch {\"UIApplicationLaunchOptionsURLKey\":\"game://x\"}") +
+                    " before the window",
+                "setLogEnabled: not key not started", "setAdDelegate: not key not started",
+                "applicationDidFinishLaunching:withOptions: not key not started",
+                // The scene's activation, after the launch.
+                "applicationDidBecomeActive: key started", "Probe active with window"}));
   EXPECT_TRUE(facade->logEnabled);
   EXPECT_EQ(facade->adDelegate.lock(), controller());
   EXPECT_EQ(facade->launchOptions, start.launchOptions);

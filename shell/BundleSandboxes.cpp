@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/base/Error.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/JsonMember.h"
 #include "platform/system/Application.h"
 #include "platform/system/AudioSession.h"
@@ -113,6 +114,10 @@ std::vector<std::string> applyBundleSandboxes(const std::filesystem::path& bundl
   if (!in) return {"sandbox.json cannot be read"};
   std::stringstream text;
   text << in.rdbuf();
+  // A tree nested past the limit would overflow the stack when copied or freed.
+  if (jsonTextNestsDeeperThan(text.str())) {
+    return {"sandbox.json nests more than " + std::to_string(kMaxJsonDepth) + " levels deep"};
+  }
   try {
     return applySandboxes(Json::parse(text.str()));
   } catch (const std::exception& e) {

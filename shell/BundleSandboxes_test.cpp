@@ -9,6 +9,7 @@
 #include "platform/system/Device.h"
 #include "platform/system/RemoteNotifications.h"
 #include "testing/TestEnvironment.h"
+#include "testing/support/DeepJson.h"
 
 namespace orvane::shell {
 namespace {
@@ -49,14 +50,15 @@ TEST_F(BundleSandboxesTest, WrongMembersAreProblemsAndTheRestStillApplies) {
       "audioSession": [],
       "max": {"loadError": 204},
       "audioSession2": {}})"));
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "device is not an object", "application.opensURLs is not a boolean",
-                          "remoteNotifications.deviceToken is not a string",
-                          "remoteNotifications.failure is not an error record",
-                          "remoteNotifications.delayMs is not a number of milliseconds up to an "
-                          "hour",
-                          "audioSession is not an object", "max has no stand-in in this build",
-                          "audioSession2 has no stand-in in this build"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "device is not an object", "application.opensURLs is not a boolean",
+                "remoteNotifications.deviceToken is not a string",
+                "remoteNotifications.failure is not an error record",
+                std::string("remoteNotifications.delayMs is not a number of milliseconds") +
+                    " up to an hour",
+                "audioSession is not an object", "max has no stand-in in this build",
+                "audioSession2 has no stand-in in this build"}));
   EXPECT_EQ(applySandboxes(Json::array()),
             (std::vector<std::string>{"sandbox.json is not a JSON object"}));
 }
@@ -69,6 +71,12 @@ TEST_F(BundleSandboxesTest, TheBundleFileIsOptional) {
   const auto problems = applyBundleSandboxes(bundle);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].rfind("sandbox.json is not JSON: ", 0), 0u);
+  // 512 levels are read; one more is refused before it is parsed.
+  std::ofstream(bundle / "sandbox.json") << "{\"device\": " << test::deepArrayText(511) << "}";
+  EXPECT_EQ(applyBundleSandboxes(bundle), (std::vector<std::string>{"device is not an object"}));
+  std::ofstream(bundle / "sandbox.json") << "{\"device\": " << test::deepArrayText(512) << "}";
+  EXPECT_EQ(applyBundleSandboxes(bundle),
+            (std::vector<std::string>{"sandbox.json nests more than 512 levels deep"}));
   std::ofstream(bundle / "sandbox.json") << R"({"device": {"profile": "shortPhone"}})";
   EXPECT_TRUE(applyBundleSandboxes(bundle).empty());
   EXPECT_EQ(platform::Device::Sandbox::profile().screenWidth, 320);

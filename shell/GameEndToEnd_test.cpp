@@ -36,11 +36,12 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// One run of orvane-game: standard output through a pipe (read as it comes), standard error to a
-// file.
+// One run of orvane-game (or of another program): standard output through a pipe (read as it
+// comes), standard error to a file.
 class Game {
  public:
-  Game(const std::vector<std::string>& arguments, const fs::path& folder)
+  Game(const std::vector<std::string>& arguments, const fs::path& folder,
+       const std::string& program = ORVANE_GAME_BINARY)
       : errPath_(folder / "stderr") {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
@@ -50,12 +51,12 @@ class Game {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{ORVANE_GAME_BINARY};
+    std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, ORVANE_GAME_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -125,7 +126,7 @@ class GameEndToEndTest : public ::testing::Test {
 
   // A copy of the demo bundle to change.
   fs::path copyOfDemo() {
-    const auto bundle = folder / "Game.app";
+    auto bundle = folder / "Game.app";
     fs::copy(ORVANE_EXAMPLE_BUNDLE, bundle, fs::copy_options::recursive);
     return bundle;
   }
@@ -218,6 +219,50 @@ TEST_F(GameEndToEndTest, SandboxProblemsAreReportedAndTheRunGoesOn) {
   EXPECT_NE(game.errors().find("[AppController] launch: window and engine (1640 x 2360 pixels)"),
             std::string::npos);
   EXPECT_NE(game.output().find("[game] main.js started"), std::string::npos);
+}
+
+TEST_F(GameEndToEndTest, TheRunScriptPrintsTheLaunchOrderThenTheScriptsLines) {
+  Game help({ORVANE_RUN_SCRIPT, "--help"}, folder, "/bin/bash");
+  EXPECT_EQ(help.wait(), 0);
+  EXPECT_EQ(help.output().rfind("Usage: scripts/run", 0), 0u);
+
+  Game run({ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR, "--no-build", "--run-for", "1.5"},
+           folder, "/bin/bash");
+  ASSERT_EQ(run.wait(), 0) << run.errors();
+  expectInOrder(run.output(),
+                {"== launch order ==\n", "serviceClassPath: []\n",
+                 "[AppController] launch: service classes told\n",
+                 "[AppController] launch: window and engine (1170 x 2532 pixels)\n",
+                 "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
+                 "[AppController] launch: SDK started, window key, engine started\n",
+                 "[UIScene] window frame: {{0, 0}, {390, 844}}\n",
+                 "[AppDelegate] start hook: running jsb-adapter/jsb-builtin.js and main.js\n",
+                 "[orvane-game] run time over: terminating\n",
+                 "[AppController] applicationWillResignActive\n", "\n== script ==\n",
+                 "[game] main.js started\n", "[game] running for 1 s\n"});
+
+  // A data folder to keep: made by the run, emptied by the next; one it did not make is left alone.
+  const auto kept = folder / "kept";
+  const std::vector<std::string> keep = {ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR,
+                                         "--no-build",      "--run-for",   "0.3",
+                                         "--data-dir",      kept.string()};
+  for (int i = 0; i < 2; ++i) {
+    Game again(keep, folder, "/bin/bash");
+    ASSERT_EQ(again.wait(), 0) << again.errors();
+    EXPECT_NE(again.output().find("[game] main.js started\n"), std::string::npos);
+    EXPECT_EQ(fs::exists(kept / "leftover"), false) << i;
+    std::ofstream(kept / "leftover") << "from run " << i;
+  }
+  const auto foreign = folder / "foreign";
+  fs::create_directories(foreign);
+  std::ofstream(foreign / "notes.txt") << "mine";
+  std::vector<std::string> intoForeign = keep;
+  intoForeign.back() = foreign.string();
+  Game refused(intoForeign, folder, "/bin/bash");
+  EXPECT_EQ(refused.wait(), 2);
+  EXPECT_NE(refused.errors().find("is not empty and is no data folder of scripts/run"),
+            std::string::npos);
+  EXPECT_EQ(readFile(foreign / "notes.txt"), "mine");
 }
 
 }  // namespace

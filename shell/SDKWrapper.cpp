@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/base/Description.h"
+#include "platform/base/JsonDepth.h"
 #include "platform/base/JsonMember.h"
 #include "platform/dispatch/QueueAssert.h"
 #include "platform/system/Application.h"
@@ -23,11 +24,9 @@ Json readProjectFile() {
   if (!in) return Json::object();
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return Json::parse(text.str());
-  } catch (const std::exception&) {
-    return Json::object();
-  }
+  // A tree nested past the limit would overflow the stack when copied or freed.
+  Json project = parseOutsideJson(text.str());
+  return project.is_discarded() ? Json::object() : project;
 }
 
 std::optional<std::string> lastComponent(const Json& entry) {

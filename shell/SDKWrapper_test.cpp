@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/Application.h"
+#include "testing/support/DeepJson.h"
 #include "testing/support/ShellTestSupport.h"
 
 namespace orvane::shell {
@@ -71,6 +72,18 @@ TEST_F(SDKWrapperTest, UnknownAndOtherClassesAndBadEntriesAreSkippedAndTheNextSt
         "NSException: no service class named AppController",
         "NSException: no service class named SceneDelegate", "service created: Good"}) {
     EXPECT_TRUE(env.log().contains(line)) << line;
+  }
+}
+
+TEST_F(SDKWrapperTest, AFileNestedPastTheLimitGivesNoServices) {
+  for (size_t levels : {size_t{511}, size_t{512}}) {
+    env.restart();
+    registerService("Good");
+    writeBundleFile("project.json", R"({"serviceClassPath": ["Good"], "deep": )" +
+                                        orvane::test::deepArrayText(levels) + "}");
+    platform::Bundle::setMainBundlePath(bundle);
+    // 512 levels with the object itself are read; one more is not.
+    EXPECT_EQ(SDKWrapper::getInstance().sdkClasses().size(), levels == 511 ? 1u : 0u) << levels;
   }
 }
 

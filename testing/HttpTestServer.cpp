@@ -364,7 +364,7 @@ std::size_t HttpTestServer::release(std::string_view path) {
   return released;
 }
 
-std::size_t HttpTestServer::release(std::string_view path, Response answer) {
+std::size_t HttpTestServer::release(std::string_view path, const Response& answer) {
   std::size_t released = 0;
   {
     std::lock_guard lock(mutex_);

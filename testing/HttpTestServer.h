@@ -115,7 +115,7 @@ class HttpTestServer {
   // Answers the held requests to `path` with their route's answer, or with `answer`; returns
   // how many were released.
   std::size_t release(std::string_view path);
-  std::size_t release(std::string_view path, Response answer);
+  std::size_t release(std::string_view path, const Response& answer);
   std::size_t releaseAll();
   std::size_t heldCount() const;
 

@@ -61,7 +61,7 @@ class HttpTestServerTest : public ::testing::Test {
     return outcome;
   }
 
-  std::future<Outcome> getInBackground(std::string path) const {
+  std::future<Outcome> getInBackground(const std::string& path) const {
     return std::async(std::launch::async, [this, path] { return get(path); });
   }
 

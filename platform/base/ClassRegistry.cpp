@@ -15,7 +15,7 @@ ClassRegistry& ClassRegistry::shared() {
   return *registry;
 }
 
-void ClassRegistry::registerClass(const std::string& name, Entries entries) {
+void ClassRegistry::registerClass(const std::string& name, const Entries& entries) {
   std::lock_guard lock(mutex_);
   auto& methods = classes_[name].methods;
   for (auto& [key, method] : entries) methods[key] = std::move(method);

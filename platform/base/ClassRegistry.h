@@ -35,7 +35,7 @@ class ClassRegistry {
   static ClassRegistry& shared();
 
   // Adds to the class's entries; an entry already there under the same key is replaced.
-  void registerClass(const std::string& name, Entries entries);
+  void registerClass(const std::string& name, const Entries& entries);
 
   // `selectors` are the "+sel:" / "-sel:" keys the slice answers, for responds(). A slice of the
   // same type already there under the name is replaced.

@@ -1,6 +1,7 @@
 #include "platform/base/Error.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/Description.h"
 #include "platform/base/JsonMember.h"
@@ -92,6 +93,13 @@ bool Error::operator==(const Error& other) const {
   return domain == other.domain && code == other.code && message == other.message &&
          sameJson(userInfo.is_null() ? Json::object() : userInfo,
                   other.userInfo.is_null() ? Json::object() : other.userInfo);
+}
+
+std::string errnoText(int code) {
+  char buffer[256] = {};
+  // GNU strerror_r may answer its own static text instead of filling the buffer.
+  const char* text = strerror_r(code, buffer, sizeof(buffer));
+  return text ? std::string(text) : std::string();
 }
 
 }  // namespace orvane

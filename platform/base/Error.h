@@ -49,4 +49,7 @@ struct Error {
   bool operator==(const Error& other) const;
 };
 
+// The C library's text for an errno value; safe on any thread, unlike strerror.
+std::string errnoText(int code);
+
 }  // namespace orvane

@@ -49,6 +49,12 @@ TEST(ErrorTest, DescriptionFollowsTheOriginalForm) {
             "Error Domain=d Code=3 \"m\" UserInfo={detail={\"k\":[1,2]}, flag=1}");
 }
 
+TEST(ErrorTest, ErrnoTextNamesTheCondition) {
+  EXPECT_EQ(errnoText(ENOENT), "No such file or directory");
+  EXPECT_EQ(errnoText(EACCES), "Permission denied");
+  EXPECT_FALSE(errnoText(123456).empty());
+}
+
 TEST(ErrorTest, UnderlyingErrorIsKeptAndDescribed) {
   Error inner("inner", 3, "inner failed");
   Error outer = Error::withUnderlying("outer", 2, "outer failed", inner);

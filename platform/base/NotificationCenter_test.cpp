@@ -13,7 +13,7 @@ class NotificationCenterTest : public ::testing::Test {
  protected:
   void TearDown() override { Singletons::teardown(); }
 
-  NotificationCenter::Block record(std::string label) {
+  NotificationCenter::Block record(const std::string& label) {
     return [this, label](const Notification&) { calls.push_back(label); };
   }
 

@@ -111,7 +111,9 @@ TEST_P(DispatchConformanceTest, DelayedTasksBecomeDueByDueTimeThenPostedOrder) {
   auto queue = Queue::serial("com.orvane.test.delayed");
   Recorder<std::pair<std::string, Duration>> ran;
   Duration start{};
-  auto record = [&](std::string name) { return [&, name] { ran.add({name, now() - start}); }; };
+  auto record = [&](const std::string& name) {
+    return [&, name] { ran.add({name, now() - start}); };
+  };
   ASSERT_TRUE(runMain(
       [&] {
         start = now();

@@ -10,9 +10,9 @@ ExternalWork::ExternalWork(std::weak_ptr<Scheduler> scheduler, uint64_t id, std:
     : scheduler_(std::move(scheduler)), id_(id), label_(std::move(label)) {}
 
 ExternalWork ExternalWork::begin(std::string label) {
-  auto scheduler = Scheduler::current();
+  Scheduler::Current scheduler;
   uint64_t id = scheduler->beginExternalWork(label);
-  return ExternalWork(scheduler, id, std::move(label));
+  return ExternalWork(scheduler.weak(), id, std::move(label));
 }
 
 ExternalWork::~ExternalWork() { release(); }

@@ -70,9 +70,9 @@ void Group::notify(const Queue& queue, Task task) const {
 }
 
 bool Group::wait(std::chrono::nanoseconds timeout) const {
-  return Scheduler::current()->wait(*state_, timeout);
+  return Scheduler::Current()->wait(*state_, timeout);
 }
 
-bool Group::wait() const { return Scheduler::current()->wait(*state_, std::nullopt); }
+bool Group::wait() const { return Scheduler::Current()->wait(*state_, std::nullopt); }
 
 }  // namespace orvane::platform::dispatch

@@ -60,12 +60,12 @@ Queue Queue::concurrent(std::string label) {
 
 void Queue::async(Task task) const {
   if (!task) return;
-  Scheduler::current()->post(state_, std::move(task), false);
+  Scheduler::Current()->post(state_, std::move(task), false);
 }
 
 void Queue::barrierAsync(Task task) const {
   if (!task) return;
-  Scheduler::current()->post(state_, std::move(task), true);
+  Scheduler::Current()->post(state_, std::move(task), true);
 }
 
 DelayedTask Queue::after(Duration delay, Task task) const {
@@ -73,9 +73,9 @@ DelayedTask Queue::after(Duration delay, Task task) const {
   timer->queue = state_;
   timer->delay = std::max(delay, Duration::zero());
   timer->once = std::move(task);
-  auto scheduler = Scheduler::current();
+  Scheduler::Current scheduler;
   scheduler->arm(timer);
-  return DelayedTask(timer, scheduler);
+  return DelayedTask(std::move(timer), scheduler.weak());
 }
 
 void Queue::syncTask(Task task, bool barrier) const {
@@ -89,7 +89,7 @@ void Queue::syncTask(Task task, bool barrier) const {
     task();
     return;
   }
-  Scheduler::current()->sync(state_, task, barrier);
+  Scheduler::Current()->sync(state_, task, barrier);
 }
 
 Queue mainQueue() { return Queue(mainState()); }

@@ -20,13 +20,12 @@ constexpr size_t kMaxWorkers = 64;
 // How much of one serial queue a worker runs before the lanes behind it get their turn.
 constexpr size_t kBatchTasks = 64;
 constexpr auto kBatchTime = std::chrono::microseconds(500);
-// A worker that runs out of work watches for more this long before it parks, so a producer
-// posting a stream finds it awake and pays no wake-up. Few watch at once, to keep idle CPU low.
-constexpr size_t kMaxSpinners = 2;
-constexpr auto kSpinTime = std::chrono::microseconds(50);
-// Tries of the state lock before blocking on it: it is only ever held for a few bookkeeping steps,
-// and a blocked waiter costs both sides a system call.
-constexpr int kLockSpins = 100;
+// Tries of the state lock before blocking on it, with a pause that doubles after each: it is only
+// ever held for a few bookkeeping steps, and a blocked waiter costs both sides a system call.
+// Few tries, so that waiters do not keep taking the lock's cache line from its holder.
+constexpr int kLockTries = 8;
+// The clock is read after every this many tasks of a batch.
+constexpr size_t kBatchClockEvery = 8;
 // Idle lanes kept for reuse before they are swept.
 constexpr size_t kMaxIdleLanes = 64;
 
@@ -77,9 +76,9 @@ void RealScheduler::shutdown() {
 }
 
 std::unique_lock<std::mutex> RealScheduler::lockState() const {
-  for (int i = 0; i < kLockSpins; ++i) {
+  for (int i = 0, pauses = 1; i < kLockTries; ++i, pauses *= 2) {
     if (mutex_.try_lock()) return std::unique_lock<std::mutex>(mutex_, std::adopt_lock);
-    cpuRelax();
+    for (int p = 0; p < pauses; ++p) cpuRelax();
   }
   return std::unique_lock<std::mutex>(mutex_);
 }
@@ -95,7 +94,6 @@ RealScheduler::Discarded RealScheduler::takePendingLocked() {
   // Batches already taken by a worker drop what they have not started.
   discardEpoch_.fetch_add(1, std::memory_order_release);
   while (!ready_.empty()) ready_.pop()->queued = false;
-  readyCount_.store(0, std::memory_order_relaxed);
   Wake wake;
   for (auto& slot : lanes_) {
     auto& lane = slot.second;  // not a structured binding: clang 14 cannot capture those
@@ -113,9 +111,10 @@ RealScheduler::Discarded RealScheduler::takePendingLocked() {
   }
   sweepIdleLanesLocked();
   signal(wake);
-  for (auto& [key, timer] : timers_) {
+  for (auto& timer : timers_) {
     timer->cancelled = true;
-    out.timers.push_back(timer);
+    timer->heapIndex = detail::TimerState::kNotInHeap;
+    out.timers.push_back(std::move(timer));
   }
   timers_.clear();
   return out;
@@ -141,10 +140,27 @@ Scheduler::Duration RealScheduler::now() const {
   return std::chrono::duration_cast<Duration>(SteadyClock::now().time_since_epoch());
 }
 
+namespace {
+
+size_t laneCacheSlot(const detail::QueueState* queue, size_t size) {
+  // Queue states are heap blocks of a few dozen bytes: the low bits say little.
+  return (reinterpret_cast<uintptr_t>(queue) >> 6) % size;
+}
+
+}  // namespace
+
 RealScheduler::Lane& RealScheduler::laneLocked(const std::shared_ptr<detail::QueueState>& queue) {
   if (idleLanes_ > kMaxIdleLanes) sweepIdleLanesLocked();
-  auto [it, inserted] = lanes_.try_emplace(queue.get());
-  Lane& lane = it->second;
+  auto& cached = laneCache_[laneCacheSlot(queue.get(), kLaneCacheSize)];
+  Lane* found = cached.first == queue.get() ? cached.second : nullptr;
+  bool inserted = false;
+  if (!found) {
+    auto made = lanes_.try_emplace(queue.get());
+    found = &made.first->second;
+    inserted = made.second;
+    cached = {queue.get(), found};
+  }
+  Lane& lane = *found;
   if (inserted) {
     lane.queue = queue;
   } else if (lane.idle) {
@@ -179,6 +195,7 @@ void RealScheduler::retireIfIdleLocked(Lane& lane) {
 void RealScheduler::sweepIdleLanesLocked() {
   std::erase_if(lanes_, [](const auto& item) { return item.second.idle; });
   idleLanes_ = 0;
+  laneCache_.fill({nullptr, nullptr});
 }
 
 void RealScheduler::post(const std::shared_ptr<detail::QueueState>& queue, Task task,
@@ -193,11 +210,14 @@ void RealScheduler::post(const std::shared_ptr<detail::QueueState>& queue, Task 
 }
 
 RealScheduler::Wake RealScheduler::postLocked(const std::shared_ptr<detail::QueueState>& queue,
-                                              Task task, bool barrier) {
+                                              Task&& task, bool barrier) {
   Lane& lane = laneLocked(queue);
   const bool exclusive = queue->exclusive(barrier);
-  lane.pending.push(Entry{std::move(task), exclusive, nullptr});
+  lane.pending.emplace(std::move(task), exclusive, nullptr);
   if (exclusive) ++lane.exclusivePending;
+  // Behind a running batch, or a lane already waiting for a worker, a task at the back starts
+  // nothing new.
+  if (lane.exclusiveRunning || lane.queued) return Wake();
   return pumpLocked(lane, false);
 }
 
@@ -222,7 +242,8 @@ RealScheduler::Wake RealScheduler::pumpLocked(Lane& lane, bool selfAvailable) {
     front.handoff->granted = true;
     claimLocked(lane, exclusive);
     if (exclusive) --lane.exclusivePending;
-    lane.pending.pop();
+    --lane.handoffsPending;
+    lane.pending.dropFront();
     wake.handoff = true;
   }
   return wake;
@@ -238,14 +259,13 @@ RealScheduler::Wake RealScheduler::readyLocked(Lane& lane, bool selfAvailable) {
   if (lane.queued) return wake;
   lane.queued = true;
   ready_.push(&lane);
-  readyCount_.store(ready_.size(), std::memory_order_release);
   if (recruitLocked(selfAvailable)) wake.workers = 1;
   return wake;
 }
 
 bool RealScheduler::recruitLocked(bool selfAvailable) {
   // Workers that will look at ready_ soon without being woken.
-  const size_t coming = starting_ + spinning_ + wakeups_ + (selfAvailable ? 1 : 0);
+  const size_t coming = starting_ + wakeups_ + (selfAvailable ? 1 : 0);
   if (ready_.size() <= coming) return false;
   if (sleepers_ > 0) {
     --sleepers_;
@@ -262,8 +282,7 @@ bool RealScheduler::recruitLocked(bool selfAvailable) {
 
 RealScheduler::Wake RealScheduler::takeLocked(Lane& lane, Batch& batch) {
   batch.lane = &lane;
-  batch.tasks.clear();
-  batch.ran = 0;
+  batch.entries.clear();
   if (lane.pending.empty() || lane.exclusiveRunning) return Wake();
   Entry& front = lane.pending.front();
   if (front.handoff || (front.exclusive && lane.running > 0)) return Wake();
@@ -272,53 +291,57 @@ RealScheduler::Wake RealScheduler::takeLocked(Lane& lane, Batch& batch) {
   batch.epoch = discardEpoch_.load(std::memory_order_relaxed);
   claimLocked(lane, batch.exclusive);
   if (!batch.exclusive) {
-    batch.tasks.push_back(lane.pending.pop().task);
+    batch.entries.push(lane.pending.pop());
     // The tasks behind it may run on other workers meanwhile.
     return pumpLocked(lane, false);
   }
-  // A serial queue's tasks run back to back. A barrier runs alone, and a run loop checks for a
-  // stop request after each task.
-  const size_t limit = lane.queue->kind == detail::QueueKind::Serial ? kBatchTasks : 1;
-  while (batch.tasks.size() < limit && !lane.pending.empty()) {
+  const bool serial = lane.queue->kind == detail::QueueKind::Serial;
+  if (serial && lane.handoffsPending == 0) {
+    // Every entry of a serial queue runs alone: with no sync caller among them, all of them.
+    lane.exclusivePending = 0;
+    lane.pending.takeAll(batch.entries);
+    return Wake();
+  }
+  // Up to the first sync caller. A barrier runs alone, and a run loop checks for a stop request
+  // after each task.
+  const size_t limit = serial ? kBatchTasks : 1;
+  while (batch.entries.size() < limit && !lane.pending.empty()) {
     const Entry& next = lane.pending.front();
     if (next.handoff || !next.exclusive) break;
     --lane.exclusivePending;
-    batch.tasks.push_back(lane.pending.pop().task);
+    batch.entries.push(lane.pending.pop());
   }
   return Wake();
 }
 
 void RealScheduler::runBatch(Batch& batch) {
   detail::TaskScope scope(*batch.queue, batch.exclusive);
-  const size_t count = batch.tasks.size();
-  const auto deadline = count > 1 ? SteadyClock::now() + kBatchTime : SteadyClock::time_point();
-  while (batch.ran < count) {
+  const auto deadline =
+      batch.entries.size() > 1 ? SteadyClock::now() + kBatchTime : SteadyClock::time_point();
+  for (size_t ran = 1; !batch.entries.empty(); ++ran) {
     if (discardEpoch_.load(std::memory_order_acquire) != batch.epoch) return;
-    Task& task = batch.tasks[batch.ran++];
-    task();
-    task = nullptr;  // captures go before the queue moves on
-    if (batch.ran < count && SteadyClock::now() >= deadline) return;
+    batch.entries.front().task();
+    batch.entries.dropFront();  // captures go before the queue moves on
+    if (!batch.entries.empty() && ran % kBatchClockEvery == 0 && SteadyClock::now() >= deadline) {
+      return;
+    }
   }
 }
 
-RealScheduler::Wake RealScheduler::finishBatchLocked(Batch& batch, std::vector<Task>& dropped) {
+RealScheduler::Wake RealScheduler::finishBatchLocked(Batch& batch, Fifo<Entry>& dropped) {
   Lane& lane = *batch.lane;
-  if (batch.ran < batch.tasks.size()) {
-    auto rest = batch.tasks.begin() + static_cast<std::ptrdiff_t>(batch.ran);
+  // The blocks the batch emptied go back to the lane for what is posted next.
+  batch.entries.giveSpares(lane.pending);
+  if (!batch.entries.empty()) {
     if (discardEpoch_.load(std::memory_order_relaxed) != batch.epoch) {
       // Discarded before they started; destroyed once the lock is released.
-      std::move(rest, batch.tasks.end(), std::back_inserter(dropped));
+      batch.entries.takeAll(dropped);
     } else {
       // The batch ran out of time: the rest goes back before anything posted since.
-      std::vector<Entry> entries;
-      for (auto it = rest; it != batch.tasks.end(); ++it) {
-        entries.push_back(Entry{std::move(*it), true, nullptr});
-      }
-      lane.exclusivePending += entries.size();
-      lane.pending.pushFront(entries.begin(), entries.end());
+      lane.exclusivePending += batch.entries.size();
+      lane.pending.prepend(std::move(batch.entries));
     }
   }
-  batch.tasks.clear();
   if (batch.exclusive) {
     lane.exclusiveRunning = false;
   } else if (lane.running > 0) {
@@ -358,6 +381,7 @@ void RealScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Task&
     } else {
       auto handoff = std::make_shared<Handoff>();
       lane.pending.push(Entry{Task(), exclusive, handoff});
+      ++lane.handoffsPending;
       if (exclusive) ++lane.exclusivePending;
       signal(pumpLocked(lane, false));
       handoffCv_.wait(lock, [&] { return handoff->granted || stopping_; });
@@ -377,22 +401,84 @@ void RealScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Task&
 }
 
 void RealScheduler::arm(const std::shared_ptr<detail::TimerState>& timer) {
+  const Duration deadline = now() + timer->delay;  // the clock is read outside the lock
   auto lock = lockState();
   if (stopping_ || timer->cancelled) return;
-  timer->deadline = now() + timer->delay;
+  timer->deadline = deadline;
   timer->seq = ++timerSeq_;
-  timers_.emplace(TimerKey{timer->deadline, timer->seq}, timer);
-  timerCv_.notify_all();
+  pushTimerLocked(timer);
+  // The timer thread needs waking only when this timer is due before it looks again.
+  if (deadline < timerThreadWakes_) {
+    timerThreadWakes_ = Duration::min();
+    timerCv_.notify_one();
+  }
 }
 
 void RealScheduler::disarm(const std::shared_ptr<detail::TimerState>& timer) {
   std::shared_ptr<detail::TimerState> removed;  // released outside the lock
   auto lock = lockState();
-  auto it = timers_.find(TimerKey{timer->deadline, timer->seq});
-  if (it != timers_.end() && it->second == timer) {
-    removed = std::move(it->second);
-    timers_.erase(it);
+  const size_t index = timer->heapIndex;
+  if (index < timers_.size() && timers_[index] == timer) removed = removeTimerLocked(index);
+  // Should it have been the earliest, the timer thread wakes at its deadline and finds nothing.
+}
+
+namespace {
+
+bool dueBefore(const detail::TimerState& a, const detail::TimerState& b) {
+  return a.deadline != b.deadline ? a.deadline < b.deadline : a.seq < b.seq;
+}
+
+}  // namespace
+
+void RealScheduler::placeTimerLocked(size_t index, std::shared_ptr<detail::TimerState> timer) {
+  timer->heapIndex = index;
+  timers_[index] = std::move(timer);
+}
+
+void RealScheduler::siftTimerUpLocked(size_t index) {
+  auto moving = std::move(timers_[index]);
+  while (index > 0) {
+    const size_t parent = (index - 1) / 2;
+    if (!dueBefore(*moving, *timers_[parent])) break;
+    placeTimerLocked(index, std::move(timers_[parent]));
+    index = parent;
   }
+  placeTimerLocked(index, std::move(moving));
+}
+
+void RealScheduler::siftTimerDownLocked(size_t index) {
+  auto moving = std::move(timers_[index]);
+  const size_t count = timers_.size();
+  for (;;) {
+    size_t child = 2 * index + 1;
+    if (child >= count) break;
+    if (child + 1 < count && dueBefore(*timers_[child + 1], *timers_[child])) ++child;
+    if (!dueBefore(*timers_[child], *moving)) break;
+    placeTimerLocked(index, std::move(timers_[child]));
+    index = child;
+  }
+  placeTimerLocked(index, std::move(moving));
+}
+
+void RealScheduler::pushTimerLocked(std::shared_ptr<detail::TimerState> timer) {
+  timers_.push_back(std::move(timer));
+  siftTimerUpLocked(timers_.size() - 1);
+}
+
+std::shared_ptr<detail::TimerState> RealScheduler::removeTimerLocked(size_t index) {
+  auto removed = std::move(timers_[index]);
+  removed->heapIndex = detail::TimerState::kNotInHeap;
+  auto last = std::move(timers_.back());
+  timers_.pop_back();
+  if (index < timers_.size()) {
+    placeTimerLocked(index, std::move(last));
+    if (index > 0 && dueBefore(*timers_[index], *timers_[(index - 1) / 2])) {
+      siftTimerUpLocked(index);
+    } else {
+      siftTimerDownLocked(index);
+    }
+  }
+  return removed;
 }
 
 void RealScheduler::fireLocked(const std::shared_ptr<detail::TimerState>& timer, Duration now) {
@@ -401,7 +487,7 @@ void RealScheduler::fireLocked(const std::shared_ptr<detail::TimerState>& timer,
   }
   if (timer->repeats() && !timer->cancelled) {
     timer->seq = ++timerSeq_;
-    timers_.emplace(TimerKey{timer->deadline, timer->seq}, timer);
+    pushTimerLocked(timer);
   }
 }
 
@@ -411,19 +497,21 @@ void RealScheduler::timerMain() {
   auto lock = lockState();
   while (!stopping_) {
     if (timers_.empty()) {
+      timerThreadWakes_ = Duration::max();
       timerCv_.wait(lock);
+      timerThreadWakes_ = Duration::min();
       continue;
     }
-    auto first = timers_.begin();
+    const Duration first = timers_.front()->deadline;
     const Duration current = now();
-    if (first->first.first > current) {
-      auto until = SteadyClock::time_point(
-          std::chrono::duration_cast<SteadyClock::duration>(first->first.first));
-      timerCv_.wait_until(lock, until);
+    if (first > current) {
+      timerThreadWakes_ = first;
+      timerCv_.wait_until(
+          lock, SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(first)));
+      timerThreadWakes_ = Duration::min();
       continue;
     }
-    auto timer = std::move(first->second);
-    timers_.erase(first);
+    auto timer = removeTimerLocked(0);
     fireLocked(timer, current);
     if (timer.use_count() == 1) {
       // The last reference: let its captures go outside the lock.
@@ -434,55 +522,40 @@ void RealScheduler::timerMain() {
   }
 }
 
-void RealScheduler::spinForWork() {
-  const auto until = SteadyClock::now() + kSpinTime;
-  for (unsigned i = 1;; ++i) {
-    if (readyCount_.load(std::memory_order_acquire) > 0 ||
-        stopping_.load(std::memory_order_relaxed)) {
-      return;
-    }
-    cpuRelax();
-    if (i % 64 == 0 && SteadyClock::now() >= until) return;
+void RealScheduler::runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch,
+                                      const Wake& wake) {
+  lock.unlock();
+  signal(wake);
+  runBatch(batch);
+  lock = lockState();
+  Fifo<Entry> dropped;
+  signal(finishBatchLocked(batch, dropped));
+  if (!dropped.empty()) {
+    lock.unlock();
+    dropped.clear();
+    lock = lockState();
   }
 }
 
 void RealScheduler::workerMain() {
   Batch batch;
-  std::vector<Task> dropped;
   auto lock = lockState();
   --starting_;
   while (!stopping_) {
     if (!ready_.empty()) {
       Lane& lane = *ready_.pop();
-      readyCount_.store(ready_.size(), std::memory_order_relaxed);
       lane.queued = false;
       Wake wake = takeLocked(lane, batch);
-      if (batch.tasks.empty()) {
+      if (batch.entries.empty()) {
         retireIfIdleLocked(lane);
         signal(wake);
         continue;
       }
-      lock.unlock();
-      signal(wake);
-      runBatch(batch);
-      lock = lockState();
-      signal(finishBatchLocked(batch, dropped));
-      if (!dropped.empty()) {
-        lock.unlock();
-        dropped.clear();
-        lock = lockState();
-      }
+      runAndFinishBatch(lock, batch, wake);
       continue;
     }
-    if (spinning_ < kMaxSpinners) {
-      ++spinning_;
-      lock.unlock();
-      spinForWork();
-      lock = lockState();
-      --spinning_;
-      if (!ready_.empty()) continue;
-    }
-    if (stopping_) return;
+    // Out of work: park at once. A worker that watched for more would take CPU from an idle
+    // process.
     ++sleepers_;
     workCv_.wait(lock, [&] { return wakeups_ > 0 || stopping_; });
     if (stopping_) return;
@@ -502,7 +575,6 @@ bool RealScheduler::wait(detail::Waitable& waitable, std::optional<Duration> tim
 
 void RealScheduler::runLoop(const std::shared_ptr<detail::QueueState>& loopQueue) {
   Batch batch;
-  std::vector<Task> dropped;
   auto lock = lockState();
   Loop& loop = loopLocked(loopQueue);
   while (true) {
@@ -511,19 +583,12 @@ void RealScheduler::runLoop(const std::shared_ptr<detail::QueueState>& loopQueue
       return;
     }
     if (Lane* lane = findLaneLocked(loopQueue.get())) {
-      signal(takeLocked(*lane, batch));
-      if (!batch.tasks.empty()) {
-        lock.unlock();
-        runBatch(batch);
-        lock = lockState();
-        signal(finishBatchLocked(batch, dropped));
-        if (!dropped.empty()) {
-          lock.unlock();
-          dropped.clear();
-          lock = lockState();
-        }
+      const Wake wake = takeLocked(*lane, batch);
+      if (!batch.entries.empty()) {
+        runAndFinishBatch(lock, batch, wake);
         continue;
       }
+      signal(wake);
     }
     loop.sleeping = true;
     loop.cv.wait(lock);

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "platform/dispatch/Fifo.h"
+#include "platform/base/Fifo.h"
 #include "platform/dispatch/Scheduler.h"
 
 namespace orvane::platform::dispatch {
@@ -52,12 +54,14 @@ class RealScheduler : public Scheduler {
     std::shared_ptr<Handoff> handoff;  // a sync caller waiting for its turn
   };
   // A queue's run-time state. A lane with work waits in ready_ (at most once) for a worker, which
-  // then runs a bounded batch of its tasks in one go: a serial queue costs one hand-off per burst,
-  // not one per task. An idle lane stays for reuse, buffers and all, until idle lanes are many.
+  // then runs a batch of its tasks in one go: a serial queue costs one hand-off per burst, not one
+  // per task, and without sync callers waiting the worker takes all that is pending at once. An
+  // idle lane stays for reuse, buffers and all, until idle lanes are many.
   struct Lane {
     std::shared_ptr<detail::QueueState> queue;
-    detail::Fifo<Entry> pending;
+    Fifo<Entry> pending;
     size_t exclusivePending = 0;  // entries of `pending` that run alone, sync callers included
+    size_t handoffsPending = 0;   // entries of `pending` that are sync callers
     int running = 0;
     bool exclusiveRunning = false;
     bool queued = false;  // waiting in ready_
@@ -69,14 +73,14 @@ class RealScheduler : public Scheduler {
     bool sleeping = false;
     std::condition_variable cv;
   };
-  // Tasks taken from one lane, run outside the lock.
+  // Tasks taken from one lane, run outside the lock; what has not run when the batch stops stays
+  // in `entries`.
   struct Batch {
     Lane* lane = nullptr;
     const detail::QueueState* queue = nullptr;
     bool exclusive = false;
     uint64_t epoch = 0;  // discardEpoch_ when taken: a later discard drops what has not started
-    std::vector<Task> tasks;
-    size_t ran = 0;
+    Fifo<Entry> entries;
   };
   // Threads to wake once the lock is released.
   struct Wake {
@@ -85,7 +89,6 @@ class RealScheduler : public Scheduler {
     bool handoff = false;
     void add(const Wake& other);
   };
-  using TimerKey = std::pair<Duration, uint64_t>;  // (deadline, order armed)
 
   struct Discarded {
     std::vector<Entry> entries;
@@ -97,42 +100,58 @@ class RealScheduler : public Scheduler {
   Lane& laneLocked(const std::shared_ptr<detail::QueueState>& queue);
   Lane* findLaneLocked(const detail::QueueState* queue);
   Loop& loopLocked(const std::shared_ptr<detail::QueueState>& queue);
-  Wake postLocked(const std::shared_ptr<detail::QueueState>& queue, Task task, bool barrier);
+  Wake postLocked(const std::shared_ptr<detail::QueueState>& queue, Task&& task, bool barrier);
   Wake pumpLocked(Lane& lane, bool selfAvailable);
   Wake readyLocked(Lane& lane, bool selfAvailable);
   bool recruitLocked(bool selfAvailable);
   void claimLocked(Lane& lane, bool exclusive);
   Wake takeLocked(Lane& lane, Batch& batch);
   void runBatch(Batch& batch);
-  Wake finishBatchLocked(Batch& batch, std::vector<Task>& dropped);
+  Wake finishBatchLocked(Batch& batch, Fifo<Entry>& dropped);
+  // Signals `wake`, runs the batch and finishes it; called and returns with the lock held.
+  void runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch, const Wake& wake);
   Wake finishLocked(const detail::QueueState* queue, bool exclusive, bool selfAvailable);
   void retireIfIdleLocked(Lane& lane);
   void sweepIdleLanesLocked();
   void fireLocked(const std::shared_ptr<detail::TimerState>& timer, Duration now);
+  // The timers as a binary min-heap on (deadline, order armed); each knows its index, so a
+  // cancelled one leaves at once.
+  void pushTimerLocked(std::shared_ptr<detail::TimerState> timer);
+  std::shared_ptr<detail::TimerState> removeTimerLocked(size_t index);
+  void placeTimerLocked(size_t index, std::shared_ptr<detail::TimerState> timer);
+  void siftTimerUpLocked(size_t index);
+  void siftTimerDownLocked(size_t index);
   Discarded takePendingLocked();
-  void spinForWork();
   void workerMain();
   void timerMain();
 
-  mutable std::mutex mutex_;
-  std::atomic<bool> stopping_{false};
+  // The state lock on a cache line of its own: threads waiting for it must not slow down the
+  // fields that running tasks read.
+  alignas(64) mutable std::mutex mutex_;
+  alignas(64) std::atomic<bool> stopping_{false};
   std::atomic<uint64_t> discardEpoch_{0};
   std::unordered_map<const detail::QueueState*, Lane> lanes_;
   size_t idleLanes_ = 0;
+  // Lanes found lately, by the queue's address, so that a post to a busy queue skips the table;
+  // emptied whenever lanes are swept.
+  static constexpr size_t kLaneCacheSize = 16;
+  std::array<std::pair<const detail::QueueState*, Lane*>, kLaneCacheSize> laneCache_{};
   std::unordered_map<const detail::QueueState*, Loop> loops_;
   std::condition_variable handoffCv_;
 
-  detail::Fifo<Lane*> ready_;
-  std::atomic<size_t> readyCount_{0};  // ready_.size(), for spinning workers to watch unlocked
+  Fifo<Lane*> ready_;
   std::vector<std::thread> workers_;
   size_t starting_ = 0;  // workers started that have not looked for work yet
-  size_t spinning_ = 0;  // workers looking for work before they park
   size_t sleepers_ = 0;  // parked workers not yet asked to wake
   size_t wakeups_ = 0;   // wake-ups asked for and not yet taken
   std::condition_variable workCv_;
 
-  std::map<TimerKey, std::shared_ptr<detail::TimerState>> timers_;
+  std::vector<std::shared_ptr<detail::TimerState>> timers_;
   uint64_t timerSeq_ = 0;
+  // When the timer thread looks at the timers next: the deadline it sleeps towards, the end of
+  // time while it waits for one, the start while it is awake. A timer armed for later needs no
+  // wake-up.
+  Duration timerThreadWakes_ = Duration::min();
   std::condition_variable timerCv_;
   std::thread timerThread_;
 

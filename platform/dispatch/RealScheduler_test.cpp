@@ -1,9 +1,11 @@
-// What only the real scheduler does: threads that run their own run loop, and stopping cleanly.
+// What only the real scheduler does: threads that run their own run loop, stopping cleanly, and
+// its timer heap.
 
 #include "platform/dispatch/RealScheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -131,6 +133,62 @@ TEST(RealSchedulerTest, BurstLongerThanOneTurnRunsInOrderBeforeALaterSync) {
   std::vector<int> expected;
   for (int i = 0; i <= kTasks; ++i) expected.push_back(i);
   EXPECT_EQ(order, expected);
+}
+
+TEST(RealSchedulerTest, TimersCancelledOutOfOrderLeaveTheOthersDueInOrder) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  auto queue = Queue::serial("com.orvane.test.timers");
+  // Delays in steps far longer than arming takes, so the deadlines keep the delays' order; equal
+  // delays are due in the order armed.
+  constexpr auto kStep = milliseconds(20);
+  const std::vector<int> steps = {6, 1, 4, 1, 9, 3, 7, 2, 4, 8, 1, 5, 9, 3, 6, 2};
+  std::vector<int> order;  // touched only by the queue's tasks
+  std::vector<DelayedTask> tasks;
+  Group group;
+  const auto armingStarted = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    group.enter();
+    tasks.push_back(queue.after(kStep * steps[i], [&, i] {
+      order.push_back(static_cast<int>(i));
+      group.leave();
+    }));
+  }
+  const auto arming = std::chrono::steady_clock::now() - armingStarted;
+  std::vector<int> expected;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i % 3 == 1) {
+      tasks[i].cancel();  // from the middle, the front and the back of the timer heap
+      group.leave();
+    } else {
+      expected.push_back(static_cast<int>(i));
+    }
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](int a, int b) { return steps[a] < steps[b]; });
+  ASSERT_TRUE(group.wait(seconds(10)));
+  queue.sync([] {});
+  if (arming < kStep) {
+    EXPECT_EQ(order, expected);
+  } else {
+    // A thread held up while arming shifts the deadlines: only which ran can be told.
+    std::sort(order.begin(), order.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(order, expected);
+  }
+}
+
+TEST(RealSchedulerTest, ATimerArmedBeforeTheOneTheTimerThreadAwaitsFiresFirst) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  auto queue = Queue::serial("com.orvane.test.earlier");
+  Semaphore fired;
+  std::atomic<bool> lateRan{false};
+  DelayedTask late = queue.after(seconds(30), [&] { lateRan = true; });
+  const auto start = std::chrono::steady_clock::now();
+  DelayedTask soon = queue.after(milliseconds(5), [&] { fired.signal(); });
+  ASSERT_TRUE(fired.wait(seconds(5)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(5));
+  late.cancel();
+  EXPECT_FALSE(lateRan);
 }
 
 TEST(RealSchedulerTest, QueuesWhoseHandlesAreGoneStillRunTheirTasks) {

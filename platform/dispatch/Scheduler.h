@@ -33,6 +33,19 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
 
   // The installed scheduler, or the default real one. Safe from any thread.
   static std::shared_ptr<Scheduler> current();
+  // The same scheduler without taking a reference when it is the default one, which lives for the
+  // rest of the process: what the queue and timer operations use on every call.
+  class Current {
+   public:
+    Current();
+    Scheduler* operator->() const { return scheduler_; }
+    Scheduler& operator*() const { return *scheduler_; }
+    std::weak_ptr<Scheduler> weak() const;
+
+   private:
+    Scheduler* scheduler_ = nullptr;
+    std::shared_ptr<Scheduler> held_;  // set unless it is the default one
+  };
   static void install(std::shared_ptr<Scheduler> scheduler);
   // Returns the scheduler removed (null when none was installed).
   static std::shared_ptr<Scheduler> uninstall();

@@ -33,9 +33,9 @@ void Semaphore::signal() const {
 }
 
 bool Semaphore::wait(std::chrono::nanoseconds timeout) const {
-  return Scheduler::current()->wait(*state_, timeout);
+  return Scheduler::Current()->wait(*state_, timeout);
 }
 
-bool Semaphore::wait() const { return Scheduler::current()->wait(*state_, std::nullopt); }
+bool Semaphore::wait() const { return Scheduler::Current()->wait(*state_, std::nullopt); }
 
 }  // namespace orvane::platform::dispatch

@@ -50,9 +50,9 @@ Timer Timer::repeating(const Queue& queue, Duration interval, std::function<void
 }
 
 Timer Timer::start(std::shared_ptr<detail::TimerState> state) {
-  auto scheduler = Scheduler::current();
+  Scheduler::Current scheduler;
   scheduler->arm(state);
-  return Timer(std::move(state), scheduler);
+  return Timer(std::move(state), scheduler.weak());
 }
 
 void Timer::cancel() {

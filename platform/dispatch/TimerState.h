@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ struct TimerState {
 
   std::chrono::nanoseconds deadline{0};
   uint64_t seq = 0;
+  size_t heapIndex = kNotInHeap;  // the real scheduler's place for it in its timer heap
+  static constexpr size_t kNotInHeap = static_cast<size_t>(-1);
 
   bool repeats() const { return interval.count() > 0; }
 

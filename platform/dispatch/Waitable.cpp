@@ -6,7 +6,7 @@ namespace orvane::platform::dispatch::detail {
 
 void Waitable::notifyWaiters() {
   cv.notify_all();
-  Scheduler::current()->wake();
+  Scheduler::Current()->wake();
 }
 
 }  // namespace orvane::platform::dispatch::detail

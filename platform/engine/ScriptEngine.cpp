@@ -38,9 +38,9 @@ void initializeV8Once() {
   });
 }
 
-// Hooks may add hooks: run a copy.
+// Hooks may add hooks: run a copy, since the list may grow under the loop.
 void runHooks(const std::vector<ScriptEngine::Hook>& hooks) {
-  const auto copy = hooks;
+  const auto copy = hooks;  // NOLINT(performance-unnecessary-copy-initialization)
   for (const auto& hook : copy) {
     if (hook) hook();
   }

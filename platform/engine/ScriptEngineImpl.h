@@ -98,8 +98,9 @@ struct ScriptEngine::Impl {
   bool defineNative(v8::Local<v8::Object> object, const std::string& name, NativeFunction function);
 
   // setTimeout / setInterval: the timer's id.
-  uint64_t addTimer(v8::Local<v8::Function> function, std::vector<v8::Local<v8::Value>> arguments,
-                    double delayMillis, bool repeats);
+  uint64_t addTimer(v8::Local<v8::Function> function,
+                    const std::vector<v8::Local<v8::Value>>& arguments, double delayMillis,
+                    bool repeats);
   void removeTimer(uint64_t id) { timers.erase(id); }
 
   static void callNative(const v8::FunctionCallbackInfo<v8::Value>& info);

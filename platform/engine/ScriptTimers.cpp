@@ -25,7 +25,7 @@ dispatch::Duration fromMillis(double millis) {
 }  // namespace
 
 uint64_t ScriptEngine::Impl::addTimer(v8::Local<v8::Function> function,
-                                      std::vector<v8::Local<v8::Value>> arguments,
+                                      const std::vector<v8::Local<v8::Value>>& arguments,
                                       double delayMillis, bool repeats) {
   ScriptTimer timer;
   timer.function.Reset(isolate, function);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/base/ProcessState.h"
 
 namespace orvane::platform {
@@ -42,7 +43,7 @@ FilesState& state() {
 std::atomic<uint64_t> temporaryCounter{0};
 
 std::string errnoText(std::string_view what, const fs::path& path, int error) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+  return std::string(what) + " " + path.string() + ": " + orvane::errnoText(error);
 }
 
 // The named folder under the data folder, created if needed; empty while no data folder is set.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/AsciiText.h"
 #include "platform/base/ProcessInfo.h"
@@ -232,6 +233,8 @@ void NetworkThread::stop() {
     }
     active_.clear();
     for (auto& transfer : left.starts) abandoned.push_back(std::move(transfer->abandoned));
+    for (void* handle : spareHandles_) curl_easy_cleanup(static_cast<CURL*>(handle));
+    spareHandles_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
   }
@@ -275,7 +278,12 @@ void NetworkThread::run() {
 
 void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
   Transfer& t = *transfer;
-  t.easy = curl_easy_init();
+  if (spareHandles_.empty()) {
+    t.easy = curl_easy_init();
+  } else {
+    t.easy = static_cast<CURL*>(spareHandles_.back());  // configure() resets it
+    spareHandles_.pop_back();
+  }
   configure(t);
   const uint64_t id = t.id;
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), t.easy) != CURLM_OK) {
@@ -332,7 +340,9 @@ void NetworkThread::configure(Transfer& t) {
 
   for (const auto& [name, value] : request.allHTTPHeaderFields().fields()) {
     // "Name;" is curl's way to send a field with an empty value.
-    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    std::string line = name;
+    line += value.empty() ? ";" : ": ";
+    line += value;
     t.headerList = curl_slist_append(t.headerList, line.c_str());
   }
   if (sendsBody && !request.allHTTPHeaderFields().contains("Expect")) {
@@ -419,13 +429,21 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
 
   Completion completion = std::move(transfer.completion);
   const uint64_t id = transfer.id;
-  remove(transfer);
+  recycle(transfer);
   active_.erase(id);  // destroys `transfer`
   if (completion) completion(std::move(result));
 }
 
 void NetworkThread::remove(Transfer& transfer) {
   if (transfer.easy && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+}
+
+void NetworkThread::recycle(Transfer& transfer) {
+  remove(transfer);
+  if (!transfer.easy || spareHandles_.size() >= kMaximumSpareHandles) return;
+  // The handle's pointers into the transfer go with the reset of its next set-up; until then it
+  // is never performed.
+  spareHandles_.push_back(std::exchange(transfer.easy, nullptr));
 }
 
 }  // namespace orvane::platform

@@ -93,6 +93,8 @@ class NetworkThread : public SharedInstance<NetworkThread> {
   std::optional<int64_t> followRedirect(Transfer& transfer, long status);
   void finish(Transfer& transfer, int curlCode);
   void remove(Transfer& transfer);
+  // Takes the finished transfer's handle (out of the multi handle) for a later transfer.
+  void recycle(Transfer& transfer);
 
   mutable std::mutex lifecycle_;  // start and stop; held while the thread is joined
   std::mutex commandsMutex_;
@@ -100,6 +102,10 @@ class NetworkThread : public SharedInstance<NetworkThread> {
   void* multi_ = nullptr;  // CURLM*, made with the thread and cleaned up after it ends
   std::thread thread_;
   std::map<uint64_t, std::unique_ptr<Transfer>> active_;  // the network thread's
+  // Easy handles of finished transfers, reset and set up again by the next ones (the network
+  // thread's; cleaned up when it stops). A handle keeps its buffers and resolver state.
+  std::vector<void*> spareHandles_;
+  static constexpr size_t kMaximumSpareHandles = 16;
   std::atomic<uint64_t> nextTransfer_{1};
   std::atomic<int64_t> connectionsOpened_{0};
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/Error.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/PathMonitor.h"
 #include "platform/system/URLSession.h"
@@ -75,8 +76,10 @@ class KeepAliveServer {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(listener_, 8);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener_, 8) != 0) {
+      ADD_FAILURE() << "keep-alive server: " << errnoText(errno);
+    }
     socklen_t size = sizeof(address);
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
     port_ = ntohs(address.sin_port);

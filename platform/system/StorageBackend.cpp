@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/Error.h"
+
 namespace orvane::platform {
 
 namespace fs = std::filesystem;
@@ -32,9 +34,8 @@ StorageBackend::Loaded FileStorageBackend::load(const std::string& name) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    return {Loaded::State::Unreadable,
-            {},
-            "cannot open " + path.string() + ": " + std::strerror(errno)};
+    return {
+        Loaded::State::Unreadable, {}, "cannot open " + path.string() + ": " + errnoText(errno)};
   }
   std::ostringstream contents;
   contents << in.rdbuf();

@@ -1,5 +1,6 @@
 #include "platform/system/SystemLog.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/base/Clock.h"
@@ -9,13 +10,16 @@ namespace orvane::platform {
 
 namespace {
 
+// The switches are read without the lock (showsText is asked on callers' threads); the capture
+// and the writes to standard error take it.
 struct LogState {
   std::mutex mutex;
   SystemLog::Capture* capture = nullptr;
-  bool debugEnabled = false;
-  bool infoEnabled = true;
-  bool discarding = false;
-  bool showsPrivate = false;
+  std::atomic<bool> captured{false};  // capture != nullptr
+  std::atomic<bool> debugEnabled{false};
+  std::atomic<bool> infoEnabled{true};
+  std::atomic<bool> discarding{false};
+  std::atomic<bool> showsPrivate{false};
 };
 
 // What base and dispatch write reaches this log.
@@ -37,7 +41,7 @@ LogState& state() {
   return *s;
 }
 
-bool typeEnabledLocked(const LogState& s, LogType type) {
+bool typeEnabled(const LogState& s, LogType type) {
   if (type == LogType::Debug) return s.debugEnabled;
   if (type == LogType::Info) return s.infoEnabled;
   return true;
@@ -50,7 +54,7 @@ void SystemLog::write(std::string_view subsystem, std::string_view category, Log
   auto& s = state();
   {
     std::lock_guard lock(s.mutex);
-    if (s.discarding || !typeEnabledLocked(s, type)) return;
+    if (s.discarding || !typeEnabled(s, type)) return;
   }
   SystemLogEntry entry{std::string(subsystem), std::string(category), type, isPublic,
                        std::string(text),      Clock::nowMillis()};
@@ -68,7 +72,13 @@ void SystemLog::write(std::string_view subsystem, std::string_view category, Log
 bool SystemLog::isTypeEnabled(LogType type) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  return typeEnabledLocked(s, type);
+  return typeEnabled(s, type);
+}
+
+bool SystemLog::showsText(LogType type, bool isPublic) {
+  auto& s = state();
+  if (s.discarding || !typeEnabled(s, type)) return false;
+  return isPublic || s.captured || s.showsPrivate;
 }
 
 void SystemLog::setDiscarding(bool discarding) {
@@ -103,12 +113,16 @@ SystemLog::Capture::Capture() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   s.capture = this;
+  s.captured = true;
 }
 
 SystemLog::Capture::~Capture() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.capture == this) s.capture = nullptr;
+  if (s.capture == this) {
+    s.capture = nullptr;
+    s.captured = false;
+  }
 }
 
 void SystemLog::Capture::append(SystemLogEntry entry) {

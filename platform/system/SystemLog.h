@@ -31,6 +31,11 @@ class SystemLog {
 
   // Debug entries are off unless turned on, as on the device.
   static bool isTypeEnabled(LogType type);
+  // Whether the text of an entry of this type and visibility would be seen by anyone: it is kept
+  // (its type is enabled and entries are not discarded) and a capture takes it, standard error
+  // shows private text, or it is public. Otherwise a private entry on standard error shows only
+  // "<private>", so a writer may leave its text out.
+  static bool showsText(LogType type, bool isPublic);
   static void setTypeEnabled(LogType type, bool enabled);
 
   // While a capture is installed, entries go to it and not to standard error.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace orvane::platform {
 namespace {
@@ -68,6 +70,41 @@ TEST_F(SystemLogTest, StandardErrorShowsPrivateTextRedacted) {
   EXPECT_EQ(err.find("token=abc"), std::string::npos);
   EXPECT_NE(err.find("[com.orvane:KVLogUtils] <default> <private>"), std::string::npos);
   EXPECT_NE(err.find("<error> visible"), std::string::npos);
+}
+
+TEST_F(SystemLogTest, TextIsShownWhenCapturedOrPublicAndTheEntryIsKept) {
+  struct Row {
+    bool capture;
+    bool discarding;
+    LogType type;
+    bool isPublic;
+    bool shown;
+  };
+  const std::vector<Row> table = {
+      {false, false, LogType::Default, false, false},  // the host shows "<private>"
+      {false, false, LogType::Default, true, true},   {true, false, LogType::Default, false, true},
+      {true, false, LogType::Error, true, true},      {true, true, LogType::Default, true, false},
+      {false, true, LogType::Error, true, false},     {true, false, LogType::Debug, true, false},
+      {false, false, LogType::Debug, true, false},
+  };
+  for (size_t row = 0; row < table.size(); ++row) {
+    const Row& r = table[row];
+    std::optional<SystemLog::Capture> capture;
+    if (r.capture) capture.emplace();
+    SystemLog::setDiscarding(r.discarding);
+    EXPECT_EQ(SystemLog::showsText(r.type, r.isPublic), r.shown) << "row " << row;
+    SystemLog::setDiscarding(false);
+  }
+  // Standard error that shows private text, as under a debugger.
+  SystemLog::setShowsPrivateText(true);
+  EXPECT_TRUE(SystemLog::showsText(LogType::Default, false));
+  SystemLog::setDiscarding(true);
+  EXPECT_FALSE(SystemLog::showsText(LogType::Default, false));
+  SystemLog::reset();
+  EXPECT_FALSE(SystemLog::showsText(LogType::Default, false));
+  SystemLog::Capture capture;
+  SystemLog::setTypeEnabled(LogType::Debug, true);
+  EXPECT_TRUE(SystemLog::showsText(LogType::Debug, false));
 }
 
 TEST_F(SystemLogTest, StandardErrorShowsPrivateTextAsUnderADebuggerWhenAsked) {

@@ -31,7 +31,7 @@ SandboxState& sandbox() {
   return *state;
 }
 
-void deliver(std::vector<Completion> completions, TrackingAuthorizationStatus status) {
+void deliver(const std::vector<Completion>& completions, TrackingAuthorizationStatus status) {
   for (auto& completion : completions) {
     if (completion) completion(status);
   }

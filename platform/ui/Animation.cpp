@@ -7,7 +7,7 @@
 namespace orvane::platform::ui {
 
 void AnimationLog::record(Animation animation) {
-  detail::runState()->animations.push_back(std::move(animation));
+  detail::runState()->animations.push_back(animation);
 }
 
 std::vector<Animation> AnimationLog::animations() {

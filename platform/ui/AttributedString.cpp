@@ -17,7 +17,7 @@ void overlay(TextAttributes& into, const TextAttributes& from) {
 
 AttributedString::AttributedString(std::string string, TextAttributes attributes)
     : string_(std::move(string)) {
-  if (!string_.empty()) spans_.push_back({{0, string_.size()}, attributes});
+  if (!string_.empty()) spans_.push_back({{0, string_.size()}, std::move(attributes)});
 }
 
 void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range) {

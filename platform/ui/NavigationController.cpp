@@ -47,7 +47,7 @@ bool NavigationController::accepts(const std::shared_ptr<ViewController>& viewCo
   return true;
 }
 
-void NavigationController::pushViewController(std::shared_ptr<ViewController> viewController,
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& viewController,
                                               bool animated) {
   checkMainThread("pushViewController");
   if (!accepts(viewController)) return;

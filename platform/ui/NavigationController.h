@@ -26,7 +26,7 @@ class NavigationController : public ViewController {
   // stack.
   std::shared_ptr<ViewController> visibleViewController() const;
 
-  void pushViewController(std::shared_ptr<ViewController> viewController,
+  void pushViewController(const std::shared_ptr<ViewController>& viewController,
                           bool animated);  // pushViewController:animated:
   // The popped controller; none at the root.
   std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);

@@ -53,7 +53,7 @@ void animate(Animation record, const View::Animations& animations,
              View::AnimationCompletion completion) {
   checkMainThread("animateWithDuration");
   const auto total = seconds(record.duration) + seconds(record.delay);
-  AnimationLog::record(std::move(record));
+  AnimationLog::record(record);
   if (animations) animations();
   if (!completion) return;
   auto finish = [completion = std::move(completion)] { completion(true); };

@@ -113,7 +113,7 @@ std::shared_ptr<ViewController> ViewController::rootAncestor() {
 
 bool ViewController::isOnScreen() const { return view_ && view_->window(); }
 
-void ViewController::presentViewController(std::shared_ptr<ViewController> viewController,
+void ViewController::presentViewController(const std::shared_ptr<ViewController>& viewController,
                                            bool animated, Completion completion) {
   checkMainThread("presentViewController");
   auto presenter = rootAncestor();

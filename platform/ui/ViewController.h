@@ -117,7 +117,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setEdgesForExtendedLayout(unsigned edges) { edgesForExtendedLayout_ = edges; }
 
   void presentViewController(
-      std::shared_ptr<ViewController> viewController, bool animated,
+      const std::shared_ptr<ViewController>& viewController, bool animated,
       Completion completion = {});  // presentViewController:animated:completion:
   // Dismisses what this controller (or its containers' root) presented, with everything above
   // it; on a presented controller that presents nothing, asks its presenter. With nothing to

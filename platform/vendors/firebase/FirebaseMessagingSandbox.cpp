@@ -51,7 +51,7 @@ std::vector<std::string> FirebaseMessagingSandbox::subscribedTopics() {
   return {service->topics.begin(), service->topics.end()};
 }
 
-void FirebaseMessagingSandbox::fireTokenRefresh(std::optional<std::string> token,
+void FirebaseMessagingSandbox::fireTokenRefresh(const std::optional<std::string>& token,
                                                 SandboxDelivery delivery) {
   setToken(token);
   auto messaging = FirebaseMessaging::existing();

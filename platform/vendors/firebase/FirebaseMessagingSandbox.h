@@ -45,7 +45,7 @@ class FirebaseMessagingSandbox {
   // The service replaces the token: it becomes what fetches answer, and the delegate of this
   // process run's instance hears of it (when one is set at the moment of the call and still
   // lives at delivery).
-  static void fireTokenRefresh(std::optional<std::string> token,
+  static void fireTokenRefresh(const std::optional<std::string>& token,
                                SandboxDelivery delivery = SandboxDelivery::now());
 
   // What this process run handed over; none before FirebaseMessaging::messaging() was used.

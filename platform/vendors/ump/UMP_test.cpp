@@ -32,7 +32,7 @@ class UMPTest : public ui::test::UITest {
     bool onMain = false;
   };
 
-  void update(UMPRequestParameters parameters = {}) {
+  void update(const UMPRequestParameters& parameters = {}) {
     UMPConsentInformation::sharedInstance().requestConsentInfoUpdateWithParameters(
         parameters, [this](const std::optional<Error>& error) {
           answers.push_back({error, dispatch::isMainThread()});
@@ -124,7 +124,7 @@ TEST_F(UMPTest, AFormLoadsOrFailsAfterItsDelay) {
   UMPSandbox::setLoadDelay(1s);
   std::vector<std::pair<bool, std::optional<Error>>> loads;
   UMPConsentForm::loadWithCompletionHandler(
-      [&](std::shared_ptr<UMPConsentForm> form, const std::optional<Error>& error) {
+      [&](const std::shared_ptr<UMPConsentForm>& form, const std::optional<Error>& error) {
         loads.push_back({form != nullptr, error});
       });
   env.advance(999ms);

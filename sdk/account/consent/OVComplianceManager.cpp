@@ -278,7 +278,7 @@ void OVComplianceManager::loadUMPForm(Completion completion) {
   KVLogUtils::info(KVLogTagGeneral, "UMP status Required, loading consent form...");
   std::weak_ptr<OVComplianceManager> weak = weak_from_this();
   ump::UMPConsentForm::loadWithCompletionHandler(
-      [weak, completion = std::move(completion)](std::shared_ptr<ump::UMPConsentForm> form,
+      [weak, completion = std::move(completion)](const std::shared_ptr<ump::UMPConsentForm>& form,
                                                  const std::optional<Error>& error) mutable {
         auto self = weak.lock();
         if (!self) return;

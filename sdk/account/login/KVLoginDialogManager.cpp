@@ -121,7 +121,7 @@ void KVLoginDialogManager::sendLogin(
   KVLoginRequest::requestWithAppId(
       appId, isGuest, deviceUuid, nonEmpty(openId),
       [willSend = std::move(willSend), answered = std::move(answered),
-       failed = std::move(failed)](std::shared_ptr<KVLoginRequest> request) {
+       failed = std::move(failed)](const std::shared_ptr<KVLoginRequest>& request) {
         if (willSend) willSend(request);
         KVLoginService::sharedService().loginWithRequest(request, answered, failed);
       });
@@ -235,7 +235,7 @@ void KVLoginDialogManager::performAuth(int64_t authType, Completion completion) 
 
 void KVLoginDialogManager::handleAuthSuccessWithOpenId(
     const std::optional<std::string>& openId, int64_t authType, bool forceMigration,
-    const std::optional<KVLoginResponse>& loginResponse, Completion completion) {
+    const std::optional<KVLoginResponse>& loginResponse, const Completion& completion) {
   KVLogUtils::info(kTag,
                    "[KVLoginDialogManager] handleAuthSuccessWithOpenId: %@, forceMigration: %d",
                    openId, forceMigration ? 1 : 0);
@@ -413,7 +413,7 @@ void KVLoginDialogManager::retryAfterUnauthorized(const std::optional<std::strin
 void KVLoginDialogManager::recoverLoginAfterDeviceConflictResponse(const KVLoginResponse& response,
                                                                    int64_t authType,
                                                                    bool forceMigration,
-                                                                   Completion completion) {
+                                                                   const Completion& completion) {
   std::weak_ptr<KVLoginDialogManager> weak = weak_from_this();
   KVLoginCustomDialogView::showDialogWithType(
       KVLoginDialogTypeDeviceBound,
@@ -478,9 +478,8 @@ void KVLoginDialogManager::confirmDeviceConflictRecovery(const Response& respons
 
 // MARK: - Cards for other callers
 
-void KVLoginDialogManager::showDataMigrationDialogWithOldData(const Json& /*oldData*/,
-                                                              const Json& /*newData*/,
-                                                              MigrationCompletion completion) {
+void KVLoginDialogManager::showDataMigrationDialogWithOldData(
+    const Json& /*oldData*/, const Json& /*newData*/, const MigrationCompletion& completion) {
   KVLogUtils::info(kTag, "[KVLoginDialogManager] showDataMigrationDialogWithOldData called.");
   KVLoginCustomDialogView::showDialogWithType(
       KVLoginDialogTypeDataMigration,

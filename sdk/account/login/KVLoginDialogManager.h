@@ -53,16 +53,16 @@ class KVLoginDialogManager : public KVLoginDialogManagerByName,
   void handleAuthSuccessWithOpenId(const std::optional<std::string>& openId, int64_t authType,
                                    bool forceMigration,
                                    const std::optional<KVLoginResponse>& loginResponse,
-                                   Completion completion);
+                                   const Completion& completion);
   // The device-bound card (2002) and its recovery login.
   // recoverLoginAfterDeviceConflictResponse:authType:forceMigration:completion:
   void recoverLoginAfterDeviceConflictResponse(const KVLoginResponse& response, int64_t authType,
-                                               bool forceMigration, Completion completion);
+                                               bool forceMigration, const Completion& completion);
 
   // Cards for other callers. The data dictionaries are not used.
   // showDataMigrationDialogWithOldData:newData:completion:
   void showDataMigrationDialogWithOldData(const Json& oldData, const Json& newData,
-                                          MigrationCompletion completion);
+                                          const MigrationCompletion& completion);
   // The re-login card; `completion` may be empty.
   void showAsyncLoginDialogWithCompletion(
       Completion completion) override;  // showAsyncLoginDialogWithCompletion:

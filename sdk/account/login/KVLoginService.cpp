@@ -94,7 +94,7 @@ void KVLoginService::failLater(Failure failure, Error error) {
 }
 
 std::shared_ptr<KVNetworkTask> KVLoginService::loginWithRequest(
-    const std::shared_ptr<KVLoginRequest>& request, Success success, Failure failure) {
+    const std::shared_ptr<KVLoginRequest>& request, const Success& success, Failure failure) {
   if (!request) {
     KVLogUtils::error(kTag, "[KVLoginService] Login failed: request is nil");
     failLater(std::move(failure),

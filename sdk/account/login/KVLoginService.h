@@ -39,7 +39,7 @@ class KVLoginService : public platform::SharedInstance<KVLoginService> {
   // The request is completed in place (versions, device, time, zone) before it is sent. Returns
   // the network task; none when there is no request (the failure then comes on the main queue).
   std::shared_ptr<KVNetworkTask> loginWithRequest(
-      const std::shared_ptr<KVLoginRequest>& request, Success success,
+      const std::shared_ptr<KVLoginRequest>& request, const Success& success,
       Failure failure);  // loginWithRequest:success:failure:
   // The older guest entry: both ids are required.
   std::shared_ptr<KVNetworkTask> loginWithAppId(

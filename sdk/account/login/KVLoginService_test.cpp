@@ -56,9 +56,9 @@ class KVLoginServiceTest : public test::LoginTest {
     };
   }
 
-  std::shared_ptr<KVNetworkTask> login(std::shared_ptr<KVLoginRequest> request) {
-    auto task = KVLoginService::sharedService().loginWithRequest(std::move(request),
-                                                                 recordSuccess(), recordFailure());
+  std::shared_ptr<KVNetworkTask> login(const std::shared_ptr<KVLoginRequest>& request) {
+    auto task =
+        KVLoginService::sharedService().loginWithRequest(request, recordSuccess(), recordFailure());
     settle();
     return task;
   }

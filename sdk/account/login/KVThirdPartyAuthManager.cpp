@@ -118,7 +118,7 @@ void KVThirdPartyAuthManager::loginWithOpenId(const std::string& openId, Success
   KVLoginRequest::requestWithAppId(
       OVConfigReader::sharedInstance().sdkAppId().value_or(""), Json(false), deviceUuid, openId,
       [openId, deviceUuid, success = std::move(success),
-       failure = std::move(failure)](std::shared_ptr<KVLoginRequest> request) {
+       failure = std::move(failure)](const std::shared_ptr<KVLoginRequest>& request) {
         KVLogUtils::info(kTag,
                          "[KVThirdPartyAuthManager] Apple SignIn 发起登录请求: uuid=%@, openId=%@",
                          deviceUuid, openId);

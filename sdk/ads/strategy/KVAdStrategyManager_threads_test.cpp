@@ -43,9 +43,8 @@ TEST_F(KVAdStrategyManagerThreadsTest, ABackgroundReaderRacesMainThreadUpdates) 
       const auto byName = manager.getEnabledStrategyConditionsForSceneName("SCENE_BANNER_SHOP");
       if (!byName || !byName->contains("tag")) ++inconsistent;
       const auto config = manager.currentSDKStartupConfig();
-      if (!config || !config->sdk_config_sdk_type) {
-        ++inconsistent;
-      } else if (*config->sdk_config_sdk_type != "IS" && *config->sdk_config_sdk_type != "MAX") {
+      if (!config || !config->sdk_config_sdk_type ||
+          (*config->sdk_config_sdk_type != "IS" && *config->sdk_config_sdk_type != "MAX")) {
         ++inconsistent;
       }
       if (!manager.isAdEnabledForScene(9)) ++inconsistent;

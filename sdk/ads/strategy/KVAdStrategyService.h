@@ -10,6 +10,7 @@
 #include "platform/base/SharedInstance.h"
 #include "sdk/ads/strategy/KVAdStrategyRequest.h"
 #include "sdk/ads/strategy/KVAdStrategyResponse.h"
+#include "sdk/ads/strategy/KVStrategyAnswer.h"
 #include "sdk/foundation/net/KVNetworkTask.h"
 
 namespace orvane {
@@ -26,14 +27,14 @@ class KVAdStrategyService : public std::enable_shared_from_this<KVAdStrategyServ
                             public platform::SharedInstance<KVAdStrategyService> {
  public:
   using Success = std::function<void(const KVAdStrategyResponse&)>;
-  using Failure = std::function<void(const Error&)>;
+  using Failure = strategy_service::Failure;
 
   static constexpr const char* kErrorDomain = "KVAdStrategyService";
   static constexpr const char* kPath = "/api/qsdk/adStrategy";
-  static constexpr int64_t kErrorAppIdMissing = -1001;
-  static constexpr int64_t kErrorUUIDMissing = -1002;
-  static constexpr int64_t kErrorRequestMissing = -1003;
-  static constexpr int64_t kErrorMalformedResponse = -1004;
+  static constexpr int64_t kErrorAppIdMissing = strategy_service::kErrorAppIdMissing;
+  static constexpr int64_t kErrorUUIDMissing = strategy_service::kErrorUUIDMissing;
+  static constexpr int64_t kErrorRequestMissing = strategy_service::kErrorRequestMissing;
+  static constexpr int64_t kErrorMalformedResponse = strategy_service::kErrorMalformedResponse;
 
   explicit KVAdStrategyService(Key) {}
   static KVAdStrategyService& sharedService();
@@ -44,7 +45,8 @@ class KVAdStrategyService : public std::enable_shared_from_this<KVAdStrategyServ
                                                         Success success, Failure failure);
   // getAdStrategyWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> getAdStrategyWithRequest(
-      const std::optional<KVAdStrategyRequest>& request, Success success, Failure failure);
+      const std::optional<KVAdStrategyRequest>& request, const Success& success,
+      const Failure& failure);
 };
 
 }  // namespace orvane

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,19 +11,14 @@
 
 #include "platform/system/URLSession.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
-#include "sdk/analytics/services/OVThinkingManager.h"
-#include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
-#include "testing/HttpTestServer.h"
 #include "testing/support/AdStrategyTestSupport.h"
-#include "testing/support/NetTestSupport.h"
-#include "testing/support/ServicesTestSupport.h"
+#include "testing/support/StrategyServiceTestSupport.h"
 
 namespace orvane {
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 constexpr const char* kPath = "/api/qsdk/adStrategy";
 
@@ -39,27 +33,8 @@ struct Outcome {
   std::optional<Json> winConditionsThen;
 };
 
-class KVAdStrategyServiceTest : public test::ServicesTest {
+class KVAdStrategyServiceTest : public test::StrategyServiceTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.start());
-    integrateThinkingData();
-    loadConfig(test::taDocument());
-    OVThinkingManager::sharedManager().thinkingConfig();
-    LXHTTPService::configureWithProductionURL(server.baseURL(), server.baseURL(), "K3y", "1.5",
-                                              "2.0");
-    LXHTTPService::switchToProduction();
-  }
-  void TearDown() override { server.stop(); }
-
-  static std::vector<Json> fallbackEvents() {
-    std::vector<Json> events;
-    for (const Json& call : thinkingArguments("track")) {
-      if (call["eventName"] == "SDK_STRATEGY_FALLBACK") events.push_back(call["properties"]);
-    }
-    return events;
-  }
-
   std::shared_ptr<Outcome> request(const std::optional<std::string>& appId,
                                    const std::optional<std::string>& uuid) {
     auto outcome = std::make_shared<Outcome>();
@@ -82,33 +57,19 @@ class KVAdStrategyServiceTest : public test::ServicesTest {
     return outcome;
   }
 
-  // Lets virtual time run, five seconds at a step, until the outcome arrives.
-  bool drive(const std::shared_ptr<Outcome>& outcome, int maxSteps = 100) {
-    for (int i = 0; i < maxSteps; ++i) {
-      if (env.runUntil([&] { return outcome->calls > 0; }, milliseconds(50))) return true;
-      env.advance(seconds(5));
-    }
-    return outcome->calls > 0;
+  bool drive(const std::shared_ptr<Outcome>& outcome) {
+    return test::StrategyServiceTest::drive([&] { return outcome->calls > 0; });
   }
-
-  test::HttpTestServer server;
 };
 
 TEST_F(KVAdStrategyServiceTest, TheRequestIsTheSignedFormOfAppIdAndUuid) {
   server.on("POST", kPath, test::Response::json(test::strategyAnswer(Json::array())));
   auto outcome = request("app-7", "U-1");
   ASSERT_TRUE(drive(outcome));
-  const auto requests = server.requestsTo(kPath);
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "POST");
-  std::map<std::string, std::string> fields;
-  for (const auto& [name, value] : test::decodeForm(requests[0].body)) fields[name] = value;
-  EXPECT_EQ(fields["app_id"], "app-7");
-  EXPECT_EQ(fields["uuid"], "U-1");
-  EXPECT_EQ(fields["ver"], "1.5");
-  EXPECT_EQ(fields["sdk_ver"], "2.0");
-  for (const char* common : {"ts", "tz"}) EXPECT_TRUE(fields.count(common)) << common;
-  EXPECT_EQ(fields["sign"].size(), 32u);
+  const auto fields = onlyRequestFields(kPath);
+  EXPECT_EQ(fields.at("app_id"), "app-7");
+  EXPECT_EQ(fields.at("uuid"), "U-1");
+  expectSignedForm(fields);
   EXPECT_EQ(fields.size(), 7u);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/base/Error.h"
 #include "platform/base/JsonDepth.h"
 #include "platform/system/Files.h"
 
@@ -187,6 +188,11 @@ bool KVEventCacheFile::replace(const std::vector<Json>& elements, std::string& e
 }
 
 bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::string& error) {
+  return appendLine(line(element), expectedCount, error);
+}
+
+bool KVEventCacheFile::appendLine(const std::string& elementLine, size_t expectedCount,
+                                  std::string& error) {
   error.clear();
   if (path_.empty()) {
     error = "no path";
@@ -194,13 +200,13 @@ bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::st
   }
   if (!known_ || count_ != expectedCount || count_ == 0) {
     if (known_ && count_ == 0 && expectedCount == 0) {
-      return writeAll(std::string(kOpen) + line(element) + kClose, 1, error);
+      return writeAll(std::string(kOpen) + elementLine + kClose, 1, error);
     }
     return false;  // the caller replaces the whole file
   }
   const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = errnoText(errno);
     forget();
     return false;
   }
@@ -212,14 +218,18 @@ bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::st
     return false;
   }
   // Over the closing "\n]": the new element, then the array closed again.
-  const std::string tail = ",\n" + line(element) + kClose;
+  std::string tail;
+  tail.reserve(elementLine.size() + 4);
+  tail += ",\n";
+  tail += elementLine;
+  tail += kClose;
   const off_t offset = static_cast<off_t>(size_ - 2);
   size_t done = 0;
   while (done < tail.size()) {
     const ssize_t n = ::pwrite(fd, tail.data() + done, tail.size() - done, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = n < 0 ? std::strerror(errno) : "short write";
+      error = n < 0 ? errnoText(errno) : "short write";
       ::close(fd);
       forget();
       return false;

@@ -56,6 +56,8 @@ class KVEventCacheFile {
   // Adds one element at the end; falls back to a full replacement when the file is not known to
   // hold exactly `expectedCount` elements in this layout. Empty `error` on success.
   bool append(const Json& element, size_t expectedCount, std::string& error);
+  // The same for an element already written as line() writes it.
+  bool appendLine(const std::string& elementLine, size_t expectedCount, std::string& error);
   // Replaces the whole file; an empty list removes it.
   bool replace(const std::vector<Json>& elements, std::string& error);
   bool remove(std::string& error);

@@ -18,7 +18,7 @@ std::vector<std::string> KVEventCommonProperties::set(const Entries& entries) {
   for (const auto& [key, value] : entries) {
     if (key.empty()) continue;
     auto existing = std::find_if(entries_.begin(), entries_.end(),
-                                 [&key](const auto& entry) { return entry.first == key; });
+                                 [&key = key](const auto& entry) { return entry.first == key; });
     if (asksForRemoval(value)) {
       if (existing != entries_.end()) entries_.erase(existing);
       removed.push_back(key);

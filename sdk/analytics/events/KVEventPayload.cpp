@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/base/Clock.h"
 #include "platform/base/UUID.h"
@@ -57,6 +59,14 @@ std::optional<std::string> nonEmptyString(const Json& dictionary, const char* fi
   return std::nullopt;
 }
 
+// The wire key of an attribute key, viewing `key` or a constant.
+std::string_view wireKeyOf(std::string_view key) {
+  for (const auto& [from, to] : kWireKeys) {
+    if (key == from) return to;
+  }
+  return key;
+}
+
 }  // namespace
 
 bool KVEventPayload::isReservedKey(std::string_view key) {
@@ -64,26 +74,22 @@ bool KVEventPayload::isReservedKey(std::string_view key) {
 }
 
 std::string KVEventPayload::wireKeyForAttribute(const std::string& key) {
-  for (const auto& [from, to] : kWireKeys) {
-    if (key == from) return std::string(to);
-  }
-  return key;
+  return std::string(wireKeyOf(key));
 }
 
 std::optional<KVEventPayload> KVEventPayload::payloadWithName(const std::string& name,
-                                                              int64_t eventTime,
-                                                              const Json& attributes) {
+                                                              int64_t eventTime, Json attributes) {
   if (name.empty()) return std::nullopt;
   KVEventPayload payload;
   payload.eventName = name;
   payload.eventUUID = platform::UUID::make();
   payload.eventTime = eventTime;
   if (attributes.is_object()) {
-    payload.rawAttributes = attributes;
     payload.duration = integerMember(attributes, "duration");
     payload.levelTime = integerMember(attributes, "level_time", "levelTime");
     payload.levelProgress = integerMember(attributes, "level_progress", "levelProgress");
     payload.adUnitId = nonEmptyString(attributes, "ad_unit_id", "adUnitId");
+    payload.rawAttributes = std::move(attributes);
   }
   return payload;
 }
@@ -117,23 +123,66 @@ std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(Json diction
   return payload;
 }
 
+namespace {
+
+// Calls `add(key, value)` for every member of the wire form, in its order: the typed fields, then
+// the attributes under their wire keys, the first of a wire key winning. `value` is a Json (a
+// typed field's) or a const Json& (an attribute's, not copied).
+template <class Add>
+void forEachWireMember(const KVEventPayload& payload, Add&& add) {
+  const Json& raw = payload.rawAttributes;
+  const size_t attributeCount = raw.is_object() ? raw.size() : 0;
+  // Every key is tested against those already in: a set of them, not a scan. The views are of
+  // the constants and of the attributes' keys, which outlive the call.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(2 * (7 + attributeCount));
+  auto typed = [&](std::string_view key, Json value) {
+    taken.insert(key);
+    add(key, value);
+  };
+  typed("eventName", payload.eventName);
+  typed("eventUuid", payload.eventUUID.empty() ? platform::UUID::make() : payload.eventUUID);
+  typed("eventTime", payload.eventTime);
+  if (payload.duration) typed("duration", *payload.duration);
+  if (payload.levelTime) typed("levelTime", *payload.levelTime);
+  if (payload.levelProgress) typed("levelProgress", *payload.levelProgress);
+  if (payload.adUnitId && !payload.adUnitId->empty()) typed("adUnitId", *payload.adUnitId);
+  if (attributeCount == 0) return;
+  for (const auto& [key, value] : raw.get_ref<const Json::object_t&>()) {
+    if (value.is_null() || KVEventPayload::isReservedKey(key)) continue;
+    const std::string_view wireKey = wireKeyOf(key);
+    if (taken.insert(wireKey).second) add(wireKey, value);
+  }
+}
+
+}  // namespace
+
 Json KVEventPayload::toDictionary() const {
   Json event = Json::object();
-  event["eventName"] = eventName;
-  event["eventUuid"] = eventUUID.empty() ? platform::UUID::make() : eventUUID;
-  event["eventTime"] = eventTime;
-  if (duration) event["duration"] = *duration;
-  if (levelTime) event["levelTime"] = *levelTime;
-  if (levelProgress) event["levelProgress"] = *levelProgress;
-  if (adUnitId && !adUnitId->empty()) event["adUnitId"] = *adUnitId;
-  if (rawAttributes.is_object()) {
-    for (const auto& [key, value] : rawAttributes.items()) {
-      if (value.is_null() || isReservedKey(key)) continue;
-      const std::string wireKey = wireKeyForAttribute(key);
-      if (!event.contains(wireKey)) event[wireKey] = value;
-    }
-  }
+  auto& members = event.get_ref<Json::object_t&>();
+  members.reserve(7 + (rawAttributes.is_object() ? rawAttributes.size() : 0));
+  forEachWireMember(*this, [&members](std::string_view key, const Json& value) {
+    members.emplace_back(std::string(key), value);
+  });
   return event;
+}
+
+std::string KVEventPayload::wireLine() const {
+  std::string line;
+  line.reserve(1024);
+  // One serializer appends every key and value to `line`; the separators go in between.
+  nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(line), ' ',
+                                                Json::error_handler_t::replace);
+  bool first = true;
+  forEachWireMember(*this, [&](std::string_view key, const Json& value) {
+    line += first ? '{' : ',';
+    first = false;
+    serializer.dump(Json(key), false, false, 0);
+    line += ':';
+    serializer.dump(value, false, false, 0);
+  });
+  line += first ? "{}" : "}";
+  return line;
 }
 
 void KVEventPayload::mergeAdditionalAttributes(const Json& attributes, bool overrideExisting) {

@@ -25,7 +25,7 @@ struct KVEventPayload {
   // A fresh UUID and the typed fields read from the attributes; none for an empty name.
   static std::optional<KVEventPayload> payloadWithName(
       const std::string& name, int64_t eventTime,
-      const Json& attributes);  // payloadWithName:eventTime:attributes:
+      Json attributes);  // payloadWithName:eventTime:attributes:
   // The cache element read back; none unless a dictionary with a non-empty name. The attributes
   // are moved out of `dictionary`, so that a long queue read at start is not copied.
   static std::optional<KVEventPayload> payloadFromDictionary(Json dictionary);
@@ -33,6 +33,9 @@ struct KVEventPayload {
   // "eventName", "eventUuid", "eventTime", the typed fields, then the attributes under their wire
   // keys; typed fields and earlier attributes win over later ones for one wire key.
   Json toDictionary() const;
+  // toDictionary() as the events cache file writes it (compact, invalid UTF-8 replaced), written
+  // straight from the payload: byte for byte KVEventCacheFile::line(toDictionary()).
+  std::string wireLine() const;
 
   // Pairs with a string key, a present value and an unreserved key; `overrideExisting` decides
   // whether they replace attributes already there.

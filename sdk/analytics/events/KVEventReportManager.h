@@ -53,6 +53,7 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   static constexpr int64_t kDefaultPeriodSeconds = 30;
   static constexpr int64_t kHeartbeatSeconds = 60;
   static constexpr int64_t kIPAddressRefreshSeconds = 5;
+  static constexpr int64_t kOutsideFactsRefreshSeconds = 1;
 
   // A common property is a value, or a callback that gives the value each time it is resolved.
   using PropertyProvider = KVEventCommonProperties::Provider;
@@ -145,9 +146,9 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
  private:
   // Queue, batching and cache.
   bool canBuildRequestLocked();
-  void enqueuePayloadLocked(
-      KVEventPayload payload,
-      const Json& snapshot);  // enqueuePayloadLocked:commonPropertiesSnapshot:
+  // `stamped`: the payload carries a non-empty snapshot of the common properties already.
+  void enqueuePayloadLocked(KVEventPayload payload,
+                            bool stamped);  // enqueuePayloadLocked:commonPropertiesSnapshot:
   void flushPendingEventsLocked(bool force);
   void startFlushTimerLocked();
   void stopFlushTimerLocked();
@@ -178,8 +179,13 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   void appSessionHeartbeatFiredLocked();
   void trackAppEndLocked();
   Json resolvedCommonPropertiesLocked();
+  // The facts the pipeline keeps itself, read for every event; the rest come from outsideFacts_.
   KVEventSystemFacts systemFactsLocked();
-  Json systemCommonPropertiesLocked();
+  // What the configuration, the bundle, the device and the keychain say, read again once
+  // kOutsideFactsRefreshSeconds have passed (or after forgetOutsideFactsLocked).
+  const KVEventSystemFacts& outsideFactsLocked();
+  void forgetOutsideFactsLocked();
+  const Json& systemCommonPropertiesLocked();
   void mergeCommonPropertiesIntoQueueLocked();
   void removeKeysFromQueueLocked(const std::vector<std::string>& keys);
   std::string currentUUIDLocked() const;
@@ -223,6 +229,13 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   std::string eventsCacheFilePath_;
   std::unique_ptr<KVEventCacheFile> cacheFile_;
   bool cacheDirty_ = false;  // the lists changed in a way the file does not show yet
+  // The system properties and the facts they were built from: built again only when a fact
+  // changes.
+  KVEventSystemFacts outsideFacts_;
+  std::optional<platform::Clock::Duration> outsideFactsReadAt_;  // monotonic
+  KVEventSystemFacts builtFacts_;
+  Json builtSystemProperties_;
+  bool systemPropertiesBuilt_ = false;
   Json commonProperties_ = Json::object();
   KVEventCommonProperties commonPropertyPool_;
 };

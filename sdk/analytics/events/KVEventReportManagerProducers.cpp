@@ -44,8 +44,8 @@ void KVEventReportManager::trackEventLockedWithName(const std::string& name,
                                                     const Json& attributes) {
   ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (name.empty()) return;
-  const Json snapshot = resolvedCommonPropertiesLocked();
-  Json merged = snapshot;
+  Json merged = resolvedCommonPropertiesLocked();
+  const bool stamped = !merged.empty();
   auto& defaults = platform::UserDefaults::standardUserDefaults();
   if (auto deviceUuid = defaults.stringForKey("loginDeviceUuid");
       deviceUuid && !deviceUuid->empty()) {
@@ -70,8 +70,8 @@ void KVEventReportManager::trackEventLockedWithName(const std::string& name,
       break;
     }
   }
-  if (auto payload = KVEventPayload::payloadWithName(name, eventTime, merged)) {
-    enqueuePayloadLocked(std::move(*payload), snapshot);
+  if (auto payload = KVEventPayload::payloadWithName(name, eventTime, std::move(merged))) {
+    enqueuePayloadLocked(std::move(*payload), stamped);
   }
 }
 

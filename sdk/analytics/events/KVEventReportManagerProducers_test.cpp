@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Description.h"
 #include "platform/base/UUID.h"
 #include "platform/system/Device.h"
@@ -213,6 +214,43 @@ TEST_F(KVEventProducersTest, OneLoginPerUserAndLocalDay) {
   EXPECT_EQ(platform::UserDefaults::standardUserDefaults().stringForKey(
                 "com.orvanesdk.event.login.date.user-1"),
             "2026-01-02");
+}
+
+TEST_F(KVEventProducersTest, DeviceFactsAreReadAgainAtMostOnceASecondThePipelinesOwnAtOnce) {
+  platform::DeviceProfile profile = platform::DeviceProfile::phone();
+  profile.systemVersion = "16.4";
+  platform::Device::Sandbox::setProfile(profile);
+  restart();
+  settle();
+  auto trackOne = [&](const char* name) {
+    manager().trackEventWithName(name, Json::object());
+    settle();
+    return only(name);
+  };
+  EXPECT_EQ(trackOne("first")["os_version"], "16.4");
+
+  // The device changes: the properties built a moment ago still stand.
+  profile.systemVersion = "17.0";
+  platform::Device::Sandbox::setProfile(profile);
+  EXPECT_EQ(trackOne("same_second")["os_version"], "16.4");
+  // What the pipeline keeps itself is always current.
+  manager().updateAdjustId("adj-2", {{"network", "Meta"}});
+  const Json attributed = trackOne("attributed");
+  EXPECT_EQ(attributed["adjust_id"], "adj-2");
+  EXPECT_EQ(attributed["network"], "Meta");
+  EXPECT_EQ(attributed["os_version"], "16.4");
+
+  // Time has stood still since the first read: just under a second on, not yet; a second on,
+  // the device is read again.
+  env.advance(std::chrono::milliseconds(999));
+  const Json under = trackOne("under_a_second");
+  EXPECT_EQ(under["os_version"], "16.4");
+  // Without a registration time the install time is the clock's, new for every event.
+  EXPECT_EQ(under["install_time"], platform::Clock::nowMillis());
+  env.advance(std::chrono::milliseconds(1));
+  const Json later = trackOne("a_second_on");
+  EXPECT_EQ(later["os_version"], "17.0");
+  EXPECT_EQ(later["adjust_id"], "adj-2");
 }
 
 TEST_F(KVEventProducersTest, InstallIsRecordedOnceAndOnlyForAKnownUser) {

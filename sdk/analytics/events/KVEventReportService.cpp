@@ -121,7 +121,8 @@ std::shared_ptr<KVNetworkTask> KVEventReportService::initializeEventReportingWit
 }
 
 std::shared_ptr<KVNetworkTask> KVEventReportService::initializeEventReportingWithRequest(
-    const std::optional<KVEventReportInitRequest>& request, InitSuccess success, Failure failure) {
+    const std::optional<KVEventReportInitRequest>& request, const InitSuccess& success,
+    const Failure& failure) {
   if (!request) {
     fail(failure, serviceError(KVEventReportErrorNoInitRequest, "请求参数不能为空"));
     return nullptr;
@@ -176,7 +177,8 @@ std::shared_ptr<KVNetworkTask> KVEventReportService::initializeEventReportingWit
 }
 
 std::shared_ptr<KVNetworkTask> KVEventReportService::reportEventsWithRequest(
-    const std::optional<KVEventAddRequest>& request, AddSuccess success, Failure failure) {
+    const std::optional<KVEventAddRequest>& request, const AddSuccess& success,
+    const Failure& failure) {
   if (!request || request->events.empty()) {
     fail(failure, serviceError(KVEventReportErrorNoEvents, "事件数据为空"));
     return nullptr;

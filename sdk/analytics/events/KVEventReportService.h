@@ -62,11 +62,11 @@ class KVEventReportService : public std::enable_shared_from_this<KVEventReportSe
       const std::string& appId, const std::string& krtId, InitSuccess success,
       Failure failure);  // initializeEventReportingWithAppId:krtId:success:failure:
   std::shared_ptr<KVNetworkTask> initializeEventReportingWithRequest(
-      const std::optional<KVEventReportInitRequest>& request, InitSuccess success,
-      Failure failure);  // initializeEventReportingWithRequest:success:failure:
+      const std::optional<KVEventReportInitRequest>& request, const InitSuccess& success,
+      const Failure& failure);  // initializeEventReportingWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> reportEventsWithRequest(
-      const std::optional<KVEventAddRequest>& request, AddSuccess success,
-      Failure failure);  // reportEventsWithRequest:success:failure:
+      const std::optional<KVEventAddRequest>& request, const AddSuccess& success,
+      const Failure& failure);  // reportEventsWithRequest:success:failure:
 
   // The configured base URL, else the deployment's event server, without trailing slashes.
   std::string resolvedBaseURL() const;

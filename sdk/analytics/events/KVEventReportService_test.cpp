@@ -192,7 +192,7 @@ class KVEventReportServiceTest : public test::EventPipelineTest {
     int successes = 0;
     std::vector<Error> failures;
   };
-  std::shared_ptr<Outcome> report(std::optional<KVEventAddRequest> request) {
+  std::shared_ptr<Outcome> report(const std::optional<KVEventAddRequest>& request) {
     auto outcome = std::make_shared<Outcome>();
     KVEventReportService::sharedService().reportEventsWithRequest(
         request, [outcome](const KVEventAddResponse&) { ++outcome->successes; },

@@ -38,6 +38,8 @@ struct KVEventSystemFacts {
   std::string ipCountry;  // the country the IP lookup named; empty: the device's below
   std::string countryCode;
   std::string countryName;
+
+  bool operator==(const KVEventSystemFacts&) const = default;
 };
 
 // The system properties every event carries, built from the facts alone.

@@ -92,7 +92,7 @@ void KVFCMPushService::initializeFirebaseMessagingWithTargetViewController(
 }
 
 void KVFCMPushService::initializeFirebaseMessagingWithConfig(std::optional<KVFCMPushConfig> config,
-                                                             InitCompletion completion) {
+                                                             const InitCompletion& completion) {
   KVLogUtils::info(kTag, "收到FCM初始化请求: %@",
                    config ? config->description() : std::string("(null)"));
   if (!config) {
@@ -217,7 +217,7 @@ KVFCMPushService::NotificationCallback KVFCMPushService::notificationCallbackSna
   return callback;
 }
 
-void KVFCMPushService::getFCMTokenWithCompletion(InitCompletion completion) {
+void KVFCMPushService::getFCMTokenWithCompletion(const InitCompletion& completion) {
   if (!isFCMInitialized()) {
     if (completion) {
       mainQueue().async([completion] {
@@ -252,7 +252,7 @@ void KVFCMPushService::getFCMTokenWithCompletion(InitCompletion completion) {
 }
 
 void KVFCMPushService::requestNotificationPermissionWithCompletion(
-    PermissionCompletion completion) {
+    const PermissionCompletion& completion) {
   mainQueue().async([completion] {
     platform::RemoteNotifications::registerForRemoteNotifications();
     namespace Option = platform::UserNotificationAuthorizationOption;
@@ -285,7 +285,7 @@ void KVFCMPushService::requestNotificationPermissionWithCompletion(
 }
 
 void KVFCMPushService::checkNotificationPermissionWithCompletion(
-    PermissionCheckCompletion completion) {
+    const PermissionCheckCompletion& completion) {
   UserNotificationCenter::currentNotificationCenter().getNotificationSettingsWithCompletionHandler(
       [completion](const platform::UserNotificationSettings& settings) {
         using Status = platform::UserNotificationAuthorizationStatus;
@@ -313,7 +313,8 @@ void KVFCMPushService::setTokenRefreshCallback(TokenCallback callback) {
   });
 }
 
-void KVFCMPushService::handleRemoteNotification(const Json& userInfo, FetchCompletion completion) {
+void KVFCMPushService::handleRemoteNotification(const Json& userInfo,
+                                                const FetchCompletion& completion) {
   if (!isFCMNotification(userInfo)) {
     KVLogUtils::info(kTag, "忽略非FCM远程通知: %@", userInfo);
     if (completion) completion(KVBackgroundFetchResult::NoData);
@@ -426,7 +427,7 @@ void KVFCMPushService::unsubscribeFromTopic(const std::string& topic, TopicCompl
 }
 
 void KVFCMPushService::changeTopic(const std::string& topic, bool subscribe,
-                                   TopicCompletion completion) {
+                                   const TopicCompletion& completion) {
   if (!isFCMInitialized()) {
     if (completion) {
       mainQueue().async(

@@ -67,22 +67,22 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
                                                            InitCompletion completion);
   // initializeFirebaseMessagingWithConfig:completion:
   void initializeFirebaseMessagingWithConfig(std::optional<KVFCMPushConfig> config,
-                                             InitCompletion completion);
+                                             const InitCompletion& completion);
 
   bool isFCMInitialized() const;
   std::optional<std::string> getCurrentFCMToken() const;
-  void getFCMTokenWithCompletion(InitCompletion completion);  // getFCMTokenWithCompletion:
+  void getFCMTokenWithCompletion(const InitCompletion& completion);  // getFCMTokenWithCompletion:
 
   // requestNotificationPermissionWithCompletion:
-  void requestNotificationPermissionWithCompletion(PermissionCompletion completion);
+  void requestNotificationPermissionWithCompletion(const PermissionCompletion& completion);
   // checkNotificationPermissionWithCompletion:
-  void checkNotificationPermissionWithCompletion(PermissionCheckCompletion completion);
+  void checkNotificationPermissionWithCompletion(const PermissionCheckCompletion& completion);
 
   void setNotificationReceivedCallback(NotificationCallback callback);
   void setTokenRefreshCallback(TokenCallback callback);
 
   // handleRemoteNotification:fetchCompletionHandler:
-  void handleRemoteNotification(const Json& userInfo, FetchCompletion completion);
+  void handleRemoteNotification(const Json& userInfo, const FetchCompletion& completion);
   void setAPNSToken(const std::optional<std::string>& deviceToken);  // setAPNSToken:
   void handleAPNSRegistrationFailure(const Error& error);  // handleAPNSRegistrationFailure:
 
@@ -120,7 +120,7 @@ class KVFCMPushService : public std::enable_shared_from_this<KVFCMPushService>,
                         std::shared_ptr<platform::ui::ViewController> presenter);
   KVFCMPushConfig configSnapshot() const;
   NotificationCallback notificationCallbackSnapshot() const;
-  void changeTopic(const std::string& topic, bool subscribe, TopicCompletion completion);
+  void changeTopic(const std::string& topic, bool subscribe, const TopicCompletion& completion);
 
   platform::dispatch::Queue fcmQueue_;
   bool fcmInitialized_ = false;

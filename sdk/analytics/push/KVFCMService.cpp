@@ -46,7 +46,7 @@ std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithAppId(
 }
 
 std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithRequest(
-    const std::optional<KVFCMRequest>& request, Success success, Failure failure) {
+    const std::optional<KVFCMRequest>& request, const Success& success, const Failure& failure) {
   if (!request) {
     fail(failure, kErrorRequestMissing, "FCM上传请求参数不能为空",
          "FCM upload failed: request is nil");

@@ -38,7 +38,7 @@ class KVFCMService : public std::enable_shared_from_this<KVFCMService>,
                                                          Success success, Failure failure);
   // uploadFCMTokenWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> uploadFCMTokenWithRequest(
-      const std::optional<KVFCMRequest>& request, Success success, Failure failure);
+      const std::optional<KVFCMRequest>& request, const Success& success, const Failure& failure);
 
   std::string description() const;
 

@@ -215,7 +215,7 @@ void OVFirebaseManager::logEvent(const std::string& name, const Json& parameters
 }
 
 void OVFirebaseManager::logEvent(const std::string& name, const Json& parameters,
-                                 Completion completion) {
+                                 const Completion& completion) {
   if (name.empty()) {
     KVLogUtils::error(kTag, "Firebase Analytics logEvent failed: eventName is empty");
     if (completion) {

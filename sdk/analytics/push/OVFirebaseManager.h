@@ -48,7 +48,7 @@ class OVFirebaseManager : public std::enable_shared_from_this<OVFirebaseManager>
 
   void logEvent(const std::string& name, const Json& parameters);  // logEvent:parameters:
   void logEvent(const std::string& name, const Json& parameters,
-                Completion completion);  // logEvent:parameters:completion:
+                const Completion& completion);  // logEvent:parameters:completion:
   void setUserProperty(const std::optional<std::string>& value,
                        const std::string& name);             // setUserProperty:forName:
   void setUserId(const std::optional<std::string>& userId);  // setUserId:

@@ -115,7 +115,7 @@ TEST_F(OVFirebaseUserPropertySyncTest, EachPropertyFollowsTheStore) {
     const char* property;
     const char* value;
   };
-  auto set = [](const char* key, Json value) {
+  auto set = [](const char* key, const Json& value) {
     return [key, value] { store().setObject(value, key); };
   };
   // The clock shows 2026-01-01 08:00 in GMT+0800.

@@ -93,7 +93,7 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // applicationContinueUserActivity:userActivity:restorationHandler:
   bool applicationContinueUserActivity(
       platform::Application& application, const platform::UserActivity& userActivity,
-      platform::ApplicationDelegate::RestorationHandler restorationHandler);
+      const platform::ApplicationDelegate::RestorationHandler& restorationHandler);
   // application:didRegisterForRemoteNotificationsWithDeviceToken:
   void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
                                                         const std::string& deviceToken);

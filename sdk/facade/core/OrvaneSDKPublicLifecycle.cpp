@@ -74,7 +74,7 @@ bool OrvaneSDKPublic::applicationOpenURL(platform::Application&, const platform:
 
 bool OrvaneSDKPublic::applicationContinueUserActivity(
     platform::Application&, const platform::UserActivity& userActivity,
-    platform::ApplicationDelegate::RestorationHandler) {
+    const platform::ApplicationDelegate::RestorationHandler&) {
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] applicationContinueUserActivity: %@",
                    userActivity.activityType);
   return false;

@@ -11,6 +11,7 @@
 #include "platform/system/UserDefaults.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
 #include "sdk/ads/strategy/KVAdStrategyService.h"
+#include "sdk/ads/strategy/OVNativeStrategyParser.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/api/KVAPIManager.h"
 #include "sdk/foundation/api/KVPersistedLoginInfo.h"
@@ -50,6 +51,23 @@ std::optional<std::string> sdkTypeText(const std::optional<Json>& received) {
   return std::nullopt;
 }
 
+// Refills the native-ad settings from the strategies just stored: nothing else fills them, and
+// without them position-based native ads never show.
+void refreshNativeStrategies() {
+  OVNativeStrategyParser::sharedParser().fetchAndParseNativeStrategyWithCompletion(
+      [](bool success, const std::optional<Error>& error) {
+        if (success) {
+          KVLogUtils::info(
+              kTag, "[OrvaneSDKPublic] ✅ 原生广告策略已更新，场景数量: %lu",
+              static_cast<unsigned long>(
+                  OVNativeStrategyParser::sharedParser().getAllNativeStrategies().size()));
+        } else {
+          KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ 原生广告策略更新失败: %@",
+                              error ? error->localizedDescription() : std::string());
+        }
+      });
+}
+
 }  // namespace
 
 void OrvaneSDKPublic::executeStrategyAPIs() {
@@ -85,6 +103,7 @@ void OrvaneSDKPublic::executeStrategyAPIs() {
 void OrvaneSDKPublic::strategyFetched(const KVAdStrategyResponse& response) {
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] ✅ 广告策略获取成功: %@", response.description());
   KVAdStrategyManager::sharedManager().updateStrategiesFromResponse(response);
+  refreshNativeStrategies();
   applySDKStartupConfigurationFromAdStrategy();
 }
 

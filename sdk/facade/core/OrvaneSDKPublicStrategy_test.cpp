@@ -10,6 +10,7 @@
 #include "platform/system/Keychain.h"
 #include "platform/system/UserDefaults.h"
 #include "sdk/ads/strategy/KVAdStrategyManager.h"
+#include "sdk/ads/strategy/OVNativeStrategyParser.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
@@ -179,6 +180,41 @@ TEST_F(OrvaneSDKPublicStrategyTest, AFailedRequestGoesOnWithWhatTheManagerCouldB
   answer(Json::object(), 503);
   EXPECT_EQ(fetch(), std::vector<std::string>{"IS"});
   EXPECT_EQ(KVSDKStartupConfigManager::sharedManager().getSDKTypeConfiguration(), "IS");
+}
+
+TEST_F(OrvaneSDKPublicStrategyTest, EachAnswerRefillsTheNativeSettings) {
+  auto& parser = OVNativeStrategyParser::sharedParser();
+  defaults().setString("U-1", "userUUID");
+  answer(test::strategyAnswer(
+      {test::enabledSceneJson("SCENE_NATIVE_SETTLEMENT",
+                              {{"enabled", 1}, {"position", "top"}, {"wait_time", 4}}),
+       test::enabledSceneJson("SCENE_NATIVE_SETTLEMENT2", {{"enabled", 1}})}));
+  fetch();
+  EXPECT_TRUE(parser.isNativeEnabledForScene("SCENE_NATIVE_SETTLEMENT"));
+  EXPECT_EQ(parser.getNativePositionForScene("SCENE_NATIVE_SETTLEMENT"), "top");
+  EXPECT_EQ(parser.getNativeWaitTimeForScene("SCENE_NATIVE_SETTLEMENT"), 4);
+  // The manager's table has no name for the second settlement scene: its entry stays empty.
+  EXPECT_FALSE(parser.getAllNativeStrategies().contains("SCENE_NATIVE_SETTLEMENT2"));
+  EXPECT_FALSE(parser.isNativeEnabledForScene("SCENE_NATIVE_SETTLEMENT2"));
+  EXPECT_TRUE(env.log().contains("[OrvaneSDKPublic] ✅ 原生广告策略已更新，场景数量: 1"));
+
+  // The next answer replaces the whole store.
+  env.log().clear();
+  answer(
+      test::strategyAnswer({test::enabledSceneJson("SCENE_INTER_LEVEL_WIN", {{"cur_level", 3}})}));
+  fetch();
+  EXPECT_EQ(parser.getAllNativeStrategies(), Json::object());
+  EXPECT_TRUE(env.log().contains("[OrvaneSDKPublic] ✅ 原生广告策略已更新，场景数量: 0"));
+}
+
+TEST_F(OrvaneSDKPublicStrategyTest, AFailedFetchLeavesTheNativeSettings) {
+  auto& parser = OVNativeStrategyParser::sharedParser();
+  ASSERT_TRUE(parser.parseNativeStrategy({{"SCENE_NATIVE_SETTLEMENT", {{"enabled", 1}}}}));
+  defaults().setString("U-1", "userUUID");
+  answer({{"code", 500}, {"message", "busy"}});
+  fetch();
+  EXPECT_TRUE(parser.isNativeEnabledForScene("SCENE_NATIVE_SETTLEMENT"));
+  EXPECT_FALSE(env.log().contains("原生广告策略已更新"));
 }
 
 TEST_F(OrvaneSDKPublicStrategyTest, ThePublicApplyWaitsForTheInitialisation) {

@@ -21,8 +21,10 @@ std::string statisticsDescription(std::string_view className, uint64_t total, ui
 double seconds(platform::Clock::Duration wallTime) {
   const int64_t nanoseconds = wallTime.count();
   constexpr int64_t kPerSecond = 1000000000;
-  return static_cast<double>(nanoseconds / kPerSecond) +
-         static_cast<double>(nanoseconds % kPerSecond) / kPerSecond;
+  // Whole seconds apart from the rest, so large values keep their nanoseconds.
+  const int64_t whole = nanoseconds / kPerSecond;
+  const int64_t rest = nanoseconds % kPerSecond;
+  return static_cast<double>(whole) + static_cast<double>(rest) / kPerSecond;
 }
 
 double nowSeconds() { return seconds(platform::Clock::wallTime()); }

@@ -228,7 +228,7 @@ bool OVFacebookCallbackForwarder::handleOpenURL(const platform::URL& url, const 
 }
 
 bool OVFacebookCallbackForwarder::handleContinueUserActivity(
-    const platform::UserActivity& userActivity, RestorationHandler restorationHandler) {
+    const platform::UserActivity& userActivity, const RestorationHandler& restorationHandler) {
   logDebug("Handling Facebook continue user activity: %@", userActivity.activityType);
   const Json webpageURL =
       userActivity.webpageURL ? Json(userActivity.webpageURL->absoluteString()) : Json(nullptr);

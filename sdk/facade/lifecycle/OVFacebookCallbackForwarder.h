@@ -87,7 +87,8 @@ class OVFacebookCallbackForwarder
   // (null when none)}, then calls the restoration handler; true when some delegate handled it.
   bool handleContinueUserActivity(
       const platform::UserActivity& userActivity,
-      RestorationHandler restorationHandler);  // handleContinueUserActivity:restorationHandler:
+      const RestorationHandler&
+          restorationHandler);  // handleContinueUserActivity:restorationHandler:
 
   void pauseForwarding();
   // Replays the queued forwards in order on the calling thread, outside any queue, before any

@@ -156,7 +156,7 @@ TEST_F(OVLifecycleEventDispatcherTest, ListenersAreCalledInPriorityOrder) {
            {"late", 900}, {"early", 100}, {"middle", 500}}) {
     auto listener =
         std::make_shared<RecordingListener>(std::initializer_list<std::string>{kActive});
-    listener->setDuringCall([&order, name](const std::string&) { order.push_back(name); });
+    listener->setDuringCall([&order, name = name](const std::string&) { order.push_back(name); });
     registry.registerLifecycleDelegate(listener, priority);
     listeners.push_back(listener);
   }

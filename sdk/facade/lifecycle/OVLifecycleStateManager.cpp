@@ -149,10 +149,11 @@ void OVLifecycleStateManager::notifyStateChangeListenersLocked(OVLifecycleState 
                                                                OVLifecycleEvent event,
                                                                double timestamp) {
   ORVANE_ASSERT_ON_QUEUE(listenerQueue_);
-  for (const auto& [identifier, block] : stateChangeListeners_) {
-    platform::dispatch::mainQueue().async([block, previous, current, event, timestamp] {
-      block(previous, current, event, timestamp);
-    });
+  for (const auto& entry : stateChangeListeners_) {
+    platform::dispatch::mainQueue().async(
+        [block = entry.second, previous, current, event, timestamp] {
+          block(previous, current, event, timestamp);
+        });
   }
 }
 

@@ -257,7 +257,7 @@ TEST_F(OVLifecycleStateManagerTest, ListenersAndTheNotificationRunOnTheMainQueue
 
 TEST_F(OVLifecycleStateManagerTest, ListenersAreReplacedRemovedAndNoneIsIgnored) {
   std::vector<std::string> heard;
-  auto listener = [&](std::string name) {
+  auto listener = [&](const std::string& name) {
     return [&heard, name](OVLifecycleState, OVLifecycleState, OVLifecycleEvent, double) {
       heard.push_back(name);
     };

@@ -188,7 +188,7 @@ void KVAPIManager::postLoginStatusChangeNotification(bool loggedIn,
                     loggedIn ? "Logged in" : "Logged out");
 }
 
-void KVAPIManager::checkAndRefreshLoginWithCompletion(Completion completion) {
+void KVAPIManager::checkAndRefreshLoginWithCompletion(const Completion& completion) {
   KVLogUtils::info(KVLogTagGeneral, "Checking and refreshing login status");
   std::optional<Error> error;
   if (isUserLoggedIn()) {
@@ -270,7 +270,7 @@ void KVAPIManager::configureWithBaseURL(const std::optional<std::string>& baseUR
   KVLogUtils::info(KVLogTagSDKInit, "Current environment: %@", current->currentBaseURL());
 }
 
-void KVAPIManager::configureWithConfig(std::shared_ptr<KVAPIConfig> config) {
+void KVAPIManager::configureWithConfig(const std::shared_ptr<KVAPIConfig>& config) {
   KVLogUtils::info(KVLogTagSDKInit, "Configuring API manager with config object");
   if (!config) {
     KVLogUtils::error(KVLogTagSDKInit, "Cannot configure - config object is nil");
@@ -358,7 +358,7 @@ void KVAPIManager::setDefaultHeaders(const Json& headers) {
 // Own login.
 
 void KVAPIManager::loginWithAppId(const std::string& appId, const std::string& /*iosUuid*/,
-                                  const std::string& countryCode, LoginSuccess success,
+                                  const std::string& countryCode, const LoginSuccess& success,
                                   LoginFailure failure) {
   KVLogUtils::info(KVLogTagAPI, "Starting user login process");
   auto fail = [&](int64_t code, const std::string& message) {

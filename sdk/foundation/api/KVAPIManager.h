@@ -79,7 +79,7 @@ class KVAPIManager : public std::enable_shared_from_this<KVAPIManager>,
   // Refreshing is not supported: the completion always gets an error (-2001 when nobody is
   // logged in, -3004 otherwise), synchronously.
   void checkAndRefreshLoginWithCompletion(
-      Completion completion);  // checkAndRefreshLoginWithCompletion:
+      const Completion& completion);  // checkAndRefreshLoginWithCompletion:
 
   std::string sdkVersion() const;
   static std::string getSDKVersion() { return KVAPIConfig::kSDKVersion; }
@@ -95,7 +95,7 @@ class KVAPIManager : public std::enable_shared_from_this<KVAPIManager>,
   void configureWithBaseURL(const std::optional<std::string>& baseURL,
                             const std::optional<std::string>& debugBaseURL,
                             const std::optional<std::string>& appID, bool isDebugMode);
-  void configureWithConfig(std::shared_ptr<KVAPIConfig> config);  // configureWithConfig:
+  void configureWithConfig(const std::shared_ptr<KVAPIConfig>& config);  // configureWithConfig:
   void configureNetworkUtils();
   void switchToProduction();
   void switchToDebug();
@@ -106,7 +106,7 @@ class KVAPIManager : public std::enable_shared_from_this<KVAPIManager>,
   // Guest login through the login service with the keychain identity (the given device id is not
   // used). Failures before the request are reported synchronously; answers on the main queue.
   void loginWithAppId(const std::string& appId, const std::string& iosUuid,
-                      const std::string& countryCode, LoginSuccess success,
+                      const std::string& countryCode, const LoginSuccess& success,
                       LoginFailure failure);  // loginWithAppId:iosUuid:countryCode:success:failure:
   // Stores the login data of a successful login (a dictionary with "uuid", "reg_ts", "reg_time",
   // "access_token", "device_uuid").

@@ -53,7 +53,9 @@ TEST(KVSDKStartupConfigTest, MembersKeptAsReceivedStayWithinTheDepthLimit) {
       ASSERT_TRUE(config);
       EXPECT_EQ(config->sdk_config_log, false) << "the other members are still read";
       EXPECT_EQ((*config.*field).has_value(), c.kept);
-      if (c.kept) EXPECT_FALSE(jsonNestsDeeperThan(config->toDictionary()));
+      if (c.kept) {
+        EXPECT_FALSE(jsonNestsDeeperThan(config->toDictionary()));
+      }
     }
   }
 }

@@ -147,9 +147,9 @@ void KVDeviceInfoService::getCountryCodeByIPWithCompletion(Completion completion
                                      kIPLookupTimeout);
         auto task = platform::URLSession::sharedSession().dataTaskWithRequest(
             request, [completion = std::move(completion)](
-                         std::optional<std::string> data,
-                         std::optional<platform::HTTPURLResponse> /*response*/,
-                         std::optional<Error> error) mutable {
+                         const std::optional<std::string>& data,
+                         const std::optional<platform::HTTPURLResponse>& /*response*/,
+                         const std::optional<Error>& error) mutable {
               deliver(std::move(completion), resultOfIPLookup(data, error));
             });
         task->resume();

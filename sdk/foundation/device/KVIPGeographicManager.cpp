@@ -168,7 +168,7 @@ std::string KVIPGeographicManager::getCountryCodeSynchronouslyWithAppName(
                                kSynchronousTimeout + 1);
   auto task = platform::URLSession::sharedSession().dataTaskWithRequest(
       request, [outcome, done](std::optional<std::string> data,
-                               std::optional<platform::HTTPURLResponse> /*response*/,
+                               const std::optional<platform::HTTPURLResponse>& /*response*/,
                                std::optional<Error> error) {
         const char* prefix = "[IPGeographicManager] 同步获取国家码失败";
         if (error) {

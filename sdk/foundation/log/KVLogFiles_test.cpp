@@ -65,7 +65,7 @@ TEST_F(KVLogFilesTest, ListsOnlyLogFilesAndSumsTheirSizes) {
 }
 
 TEST_F(KVLogFilesTest, MissingOrUnsetDirectoryIsEmpty) {
-  for (std::optional<std::string> dir :
+  for (const std::optional<std::string>& dir :
        {std::optional<std::string>(), std::optional<std::string>((directory / "nope").string())}) {
     KVLogUtils::currentConfig()->setLogDirectory(dir);
     EXPECT_TRUE(KVLogUtils::allLogFilePaths().empty());

@@ -181,14 +181,59 @@ void KVLogUtils::setLogUploadURL(const std::optional<std::string>& url) {
 void KVLogUtils::logWithLevel(KVLogLevel level, KVLogTag tag, std::string message) {
   auto& self = KVLogUtils::ref();
   if (level < self.config().level()) return;
-  self.enqueue(Pending{level, tag, std::move(message), nullptr});
+  self.enqueue(Pending{level, tag, std::move(message), {}, nullptr});
+}
+
+void KVLogUtils::logDeferred(KVLogLevel level, KVLogTag tag, DeferredFormat message,
+                             bool textless) {
+  auto& self = KVLogUtils::ref();
+  if (level < self.config().level()) return;
+  self.enqueue(Pending{level, tag, {}, std::move(message), nullptr, textless});
+}
+
+bool KVLogUtils::textIsShown(KVLogLevel level) const {
+  if (monitorSet_.load(std::memory_order_acquire)) return true;
+  const KVLogConfig& settings = config();
+  return settings.enableConsoleLog() &&
+         platform::SystemLog::showsText(osLogTypeForLevel(level), settings.enableSensitiveFilter());
+}
+
+std::string KVLogUtils::takeBuffer() {
+  std::lock_guard lock(buffersMutex_);
+  if (spareBuffers_.empty()) return {};
+  std::string buffer = std::move(spareBuffers_.back());
+  spareBuffers_.pop_back();
+  return buffer;
+}
+
+void KVLogUtils::returnBuffers(std::vector<std::string>& buffers) {
+  constexpr size_t kMaxSpareBuffers = 64;
+  constexpr size_t kMaxSpareBytes = 64 * 1024;  // an odd huge line's buffer is not kept
+  std::lock_guard lock(buffersMutex_);
+  for (std::string& buffer : buffers) {
+    if (spareBuffers_.size() >= kMaxSpareBuffers) break;
+    if (buffer.capacity() <= kMaxSpareBytes) spareBuffers_.push_back(std::move(buffer));
+  }
+  buffers.clear();
 }
 
 void KVLogUtils::enqueue(Pending work) {
   bool post = false;
+  Pending dropped;  // destroyed outside the lock
   {
     std::lock_guard lock(pendingMutex_);
-    pending_.push_back(std::move(work));
+    if (!work.step && pending_.size() >= kMaxPendingLines) {
+      // The oldest line makes room; steps (the clean-up, a message still to build) stay.
+      platform::Fifo<Pending> steps;
+      while (!pending_.empty() && pending_.front().step) steps.push(pending_.pop());
+      if (!pending_.empty()) {
+        dropped = pending_.pop();
+        ++droppedSinceDrain_;
+        droppedTotal_.fetch_add(1, std::memory_order_relaxed);
+      }
+      pending_.prepend(std::move(steps));
+    }
+    pending_.push(std::move(work));
     post = !drainPosted_;
     drainPosted_ = true;
   }
@@ -200,19 +245,41 @@ void KVLogUtils::enqueue(Pending work) {
 }
 
 void KVLogUtils::drain() {
-  std::vector<Pending> batch;
+  platform::Fifo<Pending> batch;
+  uint64_t dropped = 0;
   {
     std::lock_guard lock(pendingMutex_);
-    batch.swap(pending_);
+    pending_.takeAll(batch);
+    dropped = std::exchange(droppedSinceDrain_, 0);
     drainPosted_ = false;
   }
   std::vector<std::string> forMonitor;
-  for (Pending& work : batch) {
+  if (dropped > 0) {
+    // Where the dropped lines would have been: before the ones that made it.
+    Pending notice{KVLogLevelWarning,
+                   KVLogTagGeneral,
+                   orvane::format("[KVLogUtils] The log queue fell behind: %llu oldest lines "
+                                  "were dropped",
+                                  dropped),
+                   {},
+                   nullptr};
+    if (auto line = process(notice)) forMonitor.push_back(std::move(*line));
+  }
+  std::vector<std::string> buffers;
+  for (; !batch.empty(); batch.dropFront()) {
+    Pending& work = batch.front();
     if (work.step) {
       work.step();
-    } else if (auto line = process(work.level, work.tag, std::move(work.message))) {
-      forMonitor.push_back(std::move(*line));
+      continue;
     }
+    if (auto line = process(work)) forMonitor.push_back(std::move(*line));
+    if (!work.deferred.empty()) buffers.push_back(work.deferred.release());
+  }
+  returnBuffers(buffers);
+  {
+    // The blocks go back for the next lines.
+    std::lock_guard lock(pendingMutex_);
+    batch.giveSpares(pending_);
   }
   if (!forMonitor.empty()) {
     // Read again on the main queue: a monitor removed in between receives nothing.
@@ -220,25 +287,28 @@ void KVLogUtils::drain() {
       if (auto strong = weak.lock()) strong->deliverToMonitor(lines);
     });
   }
-  // Hand the storage back for the next burst.
-  batch.clear();
-  std::lock_guard lock(pendingMutex_);
-  if (pending_.empty() && pending_.capacity() < batch.capacity()) pending_.swap(batch);
 }
 
-std::optional<std::string> KVLogUtils::process(KVLogLevel level, KVLogTag tag,
-                                               std::string message) {
+std::optional<std::string> KVLogUtils::process(Pending& work) {
+  const KVLogLevel level = work.level;
   KVLogConfig& settings = config();
-  bool filterOn = settings.enableSensitiveFilter();
-  if (filterOn) message = filterSensitiveInfo(message);
-  std::string line = formatLogMessage(level, tag, message);
+  const bool filterOn = settings.enableSensitiveFilter();
+  const platform::LogType type = osLogTypeForLevel(level);
+  const bool console = settings.enableConsoleLog() && platform::SystemLog::isTypeEnabled(type);
+  const bool monitor = hasMonitor();
 
-  if (settings.enableConsoleLog()) {
-    platform::LogType type = osLogTypeForLevel(level);
-    if (platform::SystemLog::isTypeEnabled(type)) {
-      platform::SystemLog::write(kSubsystem, kCategory, type, filterOn, line);
-    }
+  // Built only when someone sees it: the monitor, or a system log that shows the text (the
+  // host's shows a private entry as "<private>"). The file sink writes nothing in this system.
+  std::string line;
+  if (work.textless) {
+    // Nobody was to see it when it was logged.
+  } else if (monitor || (console && platform::SystemLog::showsText(type, filterOn))) {
+    std::string message = work.deferred.empty() ? std::move(work.message) : work.deferred.render();
+    if (filterOn) message = filterSensitiveInfo(message);
+    line = formatLogMessage(level, work.tag, message);
   }
+
+  if (console) platform::SystemLog::write(kSubsystem, kCategory, type, filterOn, line);
   if (settings.enableFileLog()) {
     writeToFile(line);
     if (level >= KVLogLevelError) {
@@ -246,8 +316,12 @@ std::optional<std::string> KVLogUtils::process(KVLogLevel level, KVLogTag tag,
       if (fileHandle_) std::fflush(fileHandle_);
     }
   }
-  if (!hasMonitor()) return std::nullopt;
+  if (!monitor || work.textless) return std::nullopt;
   return line;
+}
+
+uint64_t KVLogUtils::droppedLineCount() {
+  return KVLogUtils::ref().droppedTotal_.load(std::memory_order_relaxed);
 }
 
 void KVLogUtils::logAdEvent(const std::string& event, const std::string& adUnitId,
@@ -275,7 +349,7 @@ void KVLogUtils::logPerformance(const std::string& metric, double value, const s
 void KVLogUtils::logUserAction(const std::string& action, const Json& params) {
   // The message is built on the log queue.
   KVLogUtils::ref().enqueue(
-      Pending{0, 0, {}, [action, params] {
+      Pending{0, 0, {}, {}, [action, params] {
                 std::string message = orvane::format("[UserAction] %@", action);
                 if (params.is_object() && !params.empty()) {
                   message += orvane::format(" - %@", dictionaryToJSONString(params));
@@ -410,12 +484,14 @@ void KVLogUtils::addLogMonitor(LogMonitor monitor) {
   auto stored = monitor ? std::make_shared<const LogMonitor>(std::move(monitor)) : nullptr;
   std::lock_guard lock(self.monitorMutex_);
   self.logMonitorCallback_ = std::move(stored);
+  self.monitorSet_ = self.logMonitorCallback_ != nullptr;
 }
 
 void KVLogUtils::removeLogMonitor() {
   auto& self = KVLogUtils::ref();
   std::lock_guard lock(self.monitorMutex_);
   self.logMonitorCallback_.reset();
+  self.monitorSet_ = false;
 }
 
 bool KVLogUtils::hasMonitor() const {
@@ -481,7 +557,7 @@ std::optional<std::string> KVLogUtils::compressLogFiles(const Json& /*ignored*/)
 }
 
 void KVLogUtils::triggerLogCleanup() {
-  enqueue(Pending{0, 0, {}, [weak = weak_from_this()] {
+  enqueue(Pending{0, 0, {}, {}, [weak = weak_from_this()] {
                     if (auto strong = weak.lock()) strong->performLogFileCleanup();
                   }});
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/DeferredFormat.h"
 #include "platform/base/Error.h"
+#include "platform/base/Fifo.h"
 #include "platform/base/Json.h"
 #include "platform/base/SharedInstance.h"
 #include "platform/base/format.h"
@@ -30,6 +32,15 @@ namespace orvane {
 // below the minimum level costs one level test; an accepted call queues its message for the
 // serial "com.orvane.log" queue, which filters, formats and writes the line to the system log
 // and hands it to the line monitor on the main queue, in the order the calls were made.
+//
+// A formatted call builds no message on the caller's thread. When a sink would show the text
+// (the line monitor, or a system log that shows it: a capture, or public entries), the caller
+// takes the arguments (DeferredFormat: a flat copy, a fraction of formatting them) and the log
+// queue builds the message; otherwise the line goes without text (the host's system log shows a
+// private entry as "<private>" whatever it holds). A monitor that appears between such a call and
+// the queue's turn does not receive that line, as if it had appeared a moment later (a capture
+// gets the entry without its text). Lines wait for the queue in a buffer of kMaxPendingLines: when
+// it is full the oldest line makes room, and the queue writes one notice saying how many went.
 class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
                    public platform::SharedInstance<KVLogUtils> {
  public:
@@ -60,37 +71,40 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   static void logWithLevel(KVLogLevel level, KVLogTag tag,
                            std::string message);  // logWithLevel:tag:message:
 
-  // The formatted entry points test the level before the message is built.
+  // The formatted entry points test the level before the arguments are taken.
   template <class... Args>
   static void verbose(KVLogTag tag, const char* format, const Args&... args) {
     if (isDebugEnvironment() && minimumLevel() == KVLogLevelVerbose) {
-      logWithLevel(KVLogLevelVerbose, tag, orvane::format(format, args...));
+      logFormatted(KVLogLevelVerbose, tag, format, args...);
     }
   }
   template <class... Args>
   static void debug(KVLogTag tag, const char* format, const Args&... args) {
     if (isDebugEnvironment() && minimumLevel() <= KVLogLevelDebug) {
-      logWithLevel(KVLogLevelDebug, tag, orvane::format(format, args...));
+      logFormatted(KVLogLevelDebug, tag, format, args...);
     }
   }
   template <class... Args>
   static void info(KVLogTag tag, const char* format, const Args&... args) {
     if (minimumLevel() <= KVLogLevelInfo) {
-      logWithLevel(KVLogLevelInfo, tag, orvane::format(format, args...));
+      logFormatted(KVLogLevelInfo, tag, format, args...);
     }
   }
   template <class... Args>
   static void warning(KVLogTag tag, const char* format, const Args&... args) {
     if (minimumLevel() <= KVLogLevelWarning) {
-      logWithLevel(KVLogLevelWarning, tag, orvane::format(format, args...));
+      logFormatted(KVLogLevelWarning, tag, format, args...);
     }
   }
   template <class... Args>
   static void error(KVLogTag tag, const char* format, const Args&... args) {
     if (minimumLevel() <= KVLogLevelError) {
-      logWithLevel(KVLogLevelError, tag, orvane::format(format, args...));
+      logFormatted(KVLogLevelError, tag, format, args...);
     }
   }
+
+  // Lines waiting for the log queue at most; see the class comment.
+  static constexpr size_t kMaxPendingLines = 10000;
 
   // Structured entry points.
   static void logAdEvent(const std::string& event, const std::string& adUnitId,
@@ -168,6 +182,8 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   void writeToFile(const std::string& /*line*/) {}
 
   const platform::dispatch::Queue& logQueue() const { return logQueue_; }
+  // Lines dropped from the full buffer since the process started.
+  static uint64_t droppedLineCount();
   // Returns once every line queued before the call is finished (benchmarks, threaded tests).
   static void flushForTesting();
 
@@ -179,17 +195,38 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   }
   KVLogConfig& config() const { return *config_.load(std::memory_order_acquire); }
   void install(std::shared_ptr<KVLogConfig> config);
-  // Work for the log queue: a line, or another step of the logger.
+  // Work for the log queue: a line (its message, or the format and arguments to build it from),
+  // or another step of the logger.
   struct Pending {
     KVLogLevel level = 0;
     KVLogTag tag = 0;
     std::string message;
+    DeferredFormat deferred;
     platform::dispatch::Task step;
+    bool textless = false;  // taken while no sink showed text: written without it, monitor skipped
   };
+  // logWithLevel for a message not built yet: its arguments are taken into a buffer that an
+  // earlier line has handed back, so a burst of lines allocates nothing once warmed up.
+  template <class... Args>
+  static void logFormatted(KVLogLevel level, KVLogTag tag, const char* format,
+                           const Args&... args) {
+    auto& self = KVLogUtils::ref();
+    if (!self.textIsShown(level)) {
+      logDeferred(level, tag, DeferredFormat(), /*textless=*/true);
+      return;
+    }
+    logDeferred(level, tag, DeferredFormat::captureInto(self.takeBuffer(), format, args...));
+  }
+  static void logDeferred(KVLogLevel level, KVLogTag tag, DeferredFormat message,
+                          bool textless = false);
+  // Whether anyone would see the text of a line of this level now.
+  bool textIsShown(KVLogLevel level) const;
+  std::string takeBuffer();
+  void returnBuffers(std::vector<std::string>& buffers);
   void enqueue(Pending work);
   void drain();
   // The finished line when a monitor is set, for the main queue.
-  std::optional<std::string> process(KVLogLevel level, KVLogTag tag, std::string message);
+  std::optional<std::string> process(Pending& line);
   bool hasMonitor() const;
   void deliverToMonitor(const std::vector<std::string>& lines) const;
 
@@ -199,8 +236,12 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   // Work waits here in order; one log-queue task drains all that has gathered, so a burst of
   // lines costs one post to the queue instead of one each.
   std::mutex pendingMutex_;
-  std::vector<Pending> pending_;
+  platform::Fifo<Pending> pending_;
   bool drainPosted_ = false;
+  uint64_t droppedSinceDrain_ = 0;  // lines dropped from pending_ since the last drain took it
+  std::atomic<uint64_t> droppedTotal_{0};
+  std::mutex buffersMutex_;
+  std::vector<std::string> spareBuffers_;  // capture buffers the queue is done with
 
   // The live record; every record ever installed stays alive with the instance, so a reader
   // that loaded the pointer may keep using it.
@@ -216,6 +257,7 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
 
   mutable std::mutex monitorMutex_;
   std::shared_ptr<const LogMonitor> logMonitorCallback_;
+  std::atomic<bool> monitorSet_{false};  // logMonitorCallback_ != nullptr, read without the lock
 };
 
 }  // namespace orvane

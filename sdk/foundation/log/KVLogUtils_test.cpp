@@ -274,6 +274,88 @@ TEST_F(KVLogUtilsTest, MonitorRemovedWhileLinesAreQueuedReceivesNone) {
   EXPECT_TRUE(env.log().contains("late"));
 }
 
+TEST_F(KVLogUtilsTest, FormattedCallsTakeTheirArgumentsAtTheCall) {
+  Json event = {{"level_id", 12}, {"scene", "win"}};
+  std::string name = "level_win";
+  KVLogUtils::info(KVLogTagGeneral, "%@ %@ %ld", name, event, 3L);
+  event["level_id"] = 13;
+  name = "changed";
+  EXPECT_EQ(drain(), std::vector<std::string>{"2026-01-01 08:00:00.000 INFO [Background] [GENERAL] "
+                                              "level_win {\"level_id\":12,\"scene\":\"win\"} 3"});
+}
+
+TEST_F(KVLogUtilsTest, AFullBufferDropsTheOldestLinesWithOneCountedNotice) {
+  const uint64_t droppedBefore = KVLogUtils::droppedLineCount();
+  const size_t limit = KVLogUtils::kMaxPendingLines;
+  const std::string prefix = "2026-01-01 08:00:00.000 ";
+  auto line = [&](const std::string& text) {
+    return prefix + "INFO [Background] [GENERAL] " + text;
+  };
+  auto notice = [&](int dropped) {
+    return prefix + "WARNING [Background] [GENERAL] [KVLogUtils] The log queue fell behind: " +
+           std::to_string(dropped) + " oldest lines were dropped";
+  };
+
+  for (size_t i = 0; i < limit + 3; ++i) KVLogUtils::info(KVLogTagGeneral, "line %lu", i);
+  std::vector<std::string> out = drain();
+  ASSERT_EQ(out.size(), limit + 1);
+  EXPECT_EQ(out[0], notice(3));
+  EXPECT_EQ(out[1], line("line 3"));
+  EXPECT_EQ(out.back(), line("line " + std::to_string(limit + 2)));
+  EXPECT_EQ(KVLogUtils::droppedLineCount() - droppedBefore, 3u);
+
+  // Exactly full drops nothing and says nothing.
+  for (size_t i = 0; i < limit; ++i) KVLogUtils::info(KVLogTagGeneral, "full %lu", i);
+  out = drain();
+  ASSERT_EQ(out.size(), limit);
+  EXPECT_EQ(out.front(), line("full 0"));
+
+  // A step of the logger (here the user action's message, built on the queue) is never dropped:
+  // a line goes instead.
+  for (size_t i = 0; i < limit; ++i) KVLogUtils::info(KVLogTagGeneral, "again %lu", i);
+  KVLogUtils::logUserAction("tap", Json::object());
+  KVLogUtils::info(KVLogTagGeneral, "last");
+  out = drain();
+  ASSERT_EQ(out.size(), limit + 2);
+  EXPECT_EQ(out[0], notice(1));
+  EXPECT_EQ(out[1], line("again 1"));
+  EXPECT_EQ(out[limit], line("last"));
+  EXPECT_EQ(out.back(), line("[UserAction] tap"));
+  EXPECT_EQ(KVLogUtils::droppedLineCount() - droppedBefore, 4u);
+}
+
+TEST_F(KVLogUtilsTest, TheHostLogShowsPrivateLinesAsPrivateWhetherTheMonitorTakesThemOrNot) {
+  { platform::SystemLog::Capture displaced; }  // from here entries go to the host's stderr
+  ::testing::internal::CaptureStderr();
+  KVLogUtils::info(KVLogTagGeneral, "secret %@", Json{{"token", "abc"}});
+  const std::vector<std::string> taken = drain();
+  KVLogUtils::removeLogMonitor();
+  KVLogUtils::warning(KVLogTagGeneral, "unseen %@", 7);
+  env.runUntilIdle();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "[com.orvane:KVLogUtils] <default> <private>\n"
+            "[com.orvane:KVLogUtils] <default> <private>\n");
+  EXPECT_EQ(taken, std::vector<std::string>{"2026-01-01 08:00:00.000 INFO [Background] [GENERAL] "
+                                            "secret {\"token\":\"abc\"}"});
+}
+
+TEST_F(KVLogUtilsTest, ALineLoggedWhileNobodyShowsItsTextReachesNoLaterMonitor) {
+  { platform::SystemLog::Capture displaced; }  // from here entries go to the host's stderr
+  KVLogUtils::removeLogMonitor();
+  ::testing::internal::CaptureStderr();
+  KVLogUtils::info(KVLogTagGeneral, "before the monitor %@", 1);
+  KVLogUtils::addLogMonitor([this](const std::string& line) { lines.push_back(line); });
+  KVLogUtils::info(KVLogTagGeneral, "after the monitor %@", 2);
+  const std::vector<std::string> taken = drain();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(taken, std::vector<std::string>{
+                       "2026-01-01 08:00:00.000 INFO [Background] [GENERAL] after the monitor 2"});
+  EXPECT_EQ(err,
+            "[com.orvane:KVLogUtils] <default> <private>\n"
+            "[com.orvane:KVLogUtils] <default> <private>\n");
+}
+
 TEST_F(KVLogUtilsTest, StructuredEntryPoints) {
   struct Case {
     std::function<void()> call;

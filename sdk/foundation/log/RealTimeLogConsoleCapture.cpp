@@ -149,7 +149,7 @@ std::vector<std::string> RealTimeLogConsoleCapture::piecesOfChunk(std::string& c
   return pieces;
 }
 
-void RealTimeLogConsoleCapture::read(int descriptor, LineHandler handler) {
+void RealTimeLogConsoleCapture::read(int descriptor, const LineHandler& handler) {
   std::string carry;
   std::vector<char> buffer(4096);
   while (true) {

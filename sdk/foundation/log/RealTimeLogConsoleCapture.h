@@ -36,7 +36,7 @@ class RealTimeLogConsoleCapture {
   static std::vector<std::string> piecesOfChunk(std::string& carry, const std::string& chunk);
 
  private:
-  void read(int descriptor, LineHandler handler);
+  void read(int descriptor, const LineHandler& handler);
 
   mutable std::mutex mutex_;
   int pipe_[2] = {-1, -1};

@@ -31,7 +31,7 @@ class RealTimeLogWindowTest : public test::LogWindowTest {
  protected:
   // Logger files in a folder of their own.
   fs::path logFolder() {
-    const fs::path folder = env.dataDirectory() / "KVLogs";
+    fs::path folder = env.dataDirectory() / "KVLogs";
     fs::create_directories(folder);
     KVLogUtils::currentConfig()->setLogDirectory(folder.string());
     return folder;

@@ -72,7 +72,7 @@ std::shared_ptr<KVNetworkTask> KVPaymentRequest::post(const std::string& URLStri
   const auto started = platform::Clock::monotonic();
   auto finish = [URLString, requestID, started, success = std::move(success),
                  failure = std::move(failure)](std::optional<std::string> data,
-                                               std::optional<platform::HTTPURLResponse> http,
+                                               const std::optional<platform::HTTPURLResponse>& http,
                                                std::optional<Error> error) {
     const double duration =
         std::chrono::duration<double>(platform::Clock::monotonic() - started).count();

@@ -26,7 +26,7 @@ class NetworkMonitorTest : public test::OrvaneTest {
   OVNetworkMonitor& monitor() { return OVNetworkMonitor::sharedManager(); }
 };
 
-Path pathOver(PathStatus status, std::vector<InterfaceType> types) {
+Path pathOver(PathStatus status, const std::vector<InterfaceType>& types) {
   Path path;
   path.status = status;
   for (auto type : types) path.availableInterfaces.push_back(NetworkInterface{"if", type});

@@ -75,14 +75,14 @@ std::shared_ptr<QWHTTPSessionManager::DataTask> QWHTTPSessionManager::dataTaskWi
 }
 
 std::shared_ptr<QWHTTPSessionManager::DataTask> QWHTTPSessionManager::GET(
-    const std::string& URLString, const Json& parameters, const Json& headers, Progress,
+    const std::string& URLString, const Json& parameters, const Json& headers, const Progress&,
     Success success, Failure failure) {
   return dataTaskWithHTTPMethod("GET", URLString, parameters, headers, std::move(success),
                                 std::move(failure));
 }
 
 std::shared_ptr<QWHTTPSessionManager::DataTask> QWHTTPSessionManager::POST(
-    const std::string& URLString, const Json& parameters, const Json& headers, Progress,
+    const std::string& URLString, const Json& parameters, const Json& headers, const Progress&,
     Success success, Failure failure) {
   return dataTaskWithHTTPMethod("POST", URLString, parameters, headers, std::move(success),
                                 std::move(failure));

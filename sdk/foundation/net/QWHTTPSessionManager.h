@@ -40,12 +40,12 @@ class QWHTTPSessionManager : public QWURLSessionManager {
                                                    Success success, Failure failure);
 
   std::shared_ptr<DataTask> GET(
-      const std::string& URLString, const Json& parameters, const Json& headers, Progress progress,
-      Success success,
+      const std::string& URLString, const Json& parameters, const Json& headers,
+      const Progress& progress, Success success,
       Failure failure);  // GET:parameters:headers:progress:success:failure:
   std::shared_ptr<DataTask> POST(
-      const std::string& URLString, const Json& parameters, const Json& headers, Progress progress,
-      Success success,
+      const std::string& URLString, const Json& parameters, const Json& headers,
+      const Progress& progress, Success success,
       Failure failure);  // POST:parameters:headers:progress:success:failure:
   std::shared_ptr<DataTask> PUT(const std::string& URLString, const Json& parameters,
                                 const Json& headers, Success success,

@@ -37,7 +37,7 @@ class QWURLSessionManager::SessionDelegate : public platform::URLSessionDelegate
 QWURLSessionManager::QWURLSessionManager() : QWURLSessionManager(std::nullopt) {}
 
 QWURLSessionManager::QWURLSessionManager(
-    std::optional<platform::URLSessionConfiguration> configuration)
+    const std::optional<platform::URLSessionConfiguration>& configuration)
     : operationQueue_(platform::dispatch::Queue::serial(kOperationQueueLabel)),
       state_(std::make_shared<State>(platform::dispatch::Queue::serial(kDelegateQueueLabel))),
       requestSerializer_(QWHTTPRequestSerializer::serializer()),
@@ -87,8 +87,9 @@ std::shared_ptr<QWURLSessionManager::DataTask> QWURLSessionManager::dataTaskWith
   auto weakTask = std::make_shared<std::weak_ptr<DataTask>>();
   auto task = session_->dataTaskWithRequest(
       request, [weakSelf, weakTask, success = std::move(success), failure = std::move(failure)](
-                   std::optional<std::string> data,
-                   std::optional<platform::HTTPURLResponse> response, std::optional<Error> error) {
+                   const std::optional<std::string>& data,
+                   const std::optional<platform::HTTPURLResponse>& response,
+                   const std::optional<Error>& error) {
         auto self = weakSelf.lock();
         if (!self) return;
         self->complete(weakTask->lock(), data, response, error, success, failure);

@@ -43,7 +43,8 @@ class QWURLSessionManager : public std::enable_shared_from_this<QWURLSessionMana
   // init: the default configuration.
   QWURLSessionManager();
   // initWithSessionConfiguration: — none means the default configuration.
-  explicit QWURLSessionManager(std::optional<platform::URLSessionConfiguration> configuration);
+  explicit QWURLSessionManager(
+      const std::optional<platform::URLSessionConfiguration>& configuration);
   virtual ~QWURLSessionManager();
   QWURLSessionManager(const QWURLSessionManager&) = delete;
   QWURLSessionManager& operator=(const QWURLSessionManager&) = delete;
