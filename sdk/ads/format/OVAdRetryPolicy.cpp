@@ -32,8 +32,9 @@ void OVAdRetryPolicy::retryOnce(State& state, const std::function<void()>& load)
   if (load) load();
 }
 
-OVAdRetryPolicy::OVAdRetryPolicy(OVAdRetrySettings settings) : state_(std::make_shared<State>()) {
-  state_->settings = std::move(settings);
+OVAdRetryPolicy::OVAdRetryPolicy(const OVAdRetrySettings& settings)
+    : state_(std::make_shared<State>()) {
+  state_->settings = settings;
 }
 
 OVAdRetryPolicy::~OVAdRetryPolicy() { cancelRetryTimer(); }

@@ -35,7 +35,7 @@ struct OVAdRetryDecision {
 // failure rate above the brake (with the minimum of attempts) pauses; otherwise a retry may run.
 class OVAdRetryPolicy {
  public:
-  explicit OVAdRetryPolicy(OVAdRetrySettings settings = {});
+  explicit OVAdRetryPolicy(const OVAdRetrySettings& settings = {});
   ~OVAdRetryPolicy();
   OVAdRetryPolicy(const OVAdRetryPolicy&) = delete;
   OVAdRetryPolicy& operator=(const OVAdRetryPolicy&) = delete;

@@ -115,7 +115,7 @@ std::string OVCommercialManager::sessionId() {
   const auto started = defaults().dateForKey("QW_SESSION_START_TIME");
   const int64_t now = platform::Clock::nowMillis();
   if (id && started && static_cast<double>(now - *started) / 1000.0 <= kSessionSeconds) return *id;
-  const std::string fresh = platform::UUID().UUIDString();
+  std::string fresh = platform::UUID().UUIDString();
   defaults().setString(fresh, "QW_SESSION_ID");
   defaults().setDate(now, "QW_SESSION_START_TIME");
   return fresh;
@@ -124,7 +124,7 @@ std::string OVCommercialManager::sessionId() {
 std::string OVCommercialManager::userId() {
   if (auto stored = defaults().stringForKey("QW_USER_ID")) return *stored;
   const auto vendor = platform::Device::currentDevice().identifierForVendor();
-  const std::string id = vendor ? vendor->UUIDString() : platform::UUID().UUIDString();
+  std::string id = vendor ? vendor->UUIDString() : platform::UUID().UUIDString();
   defaults().setString(id, "QW_USER_ID");
   return id;
 }
