@@ -4,6 +4,7 @@
 #include "sdk/ads/ironsource/OVIronSourceFormatClasses.h"
 #include "sdk/ads/max/MaxClasses.h"
 #include "sdk/ads/scenes/OVInterstitialSceneInterceptor.h"
+#include "sdk/ads/scenes/OVInterstitialSceneManager.h"
 #include "sdk/ads/scenes/OVSceneNameClasses.h"
 
 namespace orvane::ads {
@@ -13,6 +14,11 @@ void registerClasses(platform::ClassRegistry& registry) {
   ironsource::registerIronSourceClasses(registry);
   ironsource::registerFormatClasses(registry);
   max::registerMaxClasses(registry);
+  // The facade's mediation start-up hands the scene manager its targets and starts it.
+  registry.registerInstance<OVInterstitialSceneManagerByName>(
+      "OVInterstitialSceneManager",
+      [] { return OVInterstitialSceneManager::sharedUnlessTearingDown(); },
+      {"-setIronSourceManager:", "-setMaxManager:", "-startSceneManagement"});
   // The interceptor's touch hook, once per process run.
   OVInterstitialSceneInterceptor::load();
 }

@@ -77,6 +77,13 @@ void ALSdkSettings::setTermsOfServiceURL(const std::optional<std::string>& url) 
   if (auto run = vendor().run()) run->termsAndPrivacy.termsOfServiceURL = url;
 }
 
+void ALSdkSettings::setShowTermsAndPrivacyPolicyAlertInGDPR(bool show) {
+  vendor().recorder().record("setTermsAndPrivacyPolicyFlowSettings",
+                             {{"showTermsAndPrivacyPolicyAlertInGDPR", show}});
+  raiseIfFailing();
+  if (auto run = vendor().run()) run->termsAndPrivacy.showTermsAndPrivacyPolicyAlertInGDPR = show;
+}
+
 void ALSdkSettings::setDebugUserGeography(ALConsentFlowUserGeography geography) {
   vendor().recorder().record("setTermsAndPrivacyPolicyFlowSettings",
                              {{"debugUserGeography", geographyName(geography)}});

@@ -14,6 +14,7 @@ struct ALTermsAndPrivacyPolicyFlowSettings {
   std::optional<std::string> privacyPolicyURL;
   std::optional<std::string> termsOfServiceURL;
   ALConsentFlowUserGeography debugUserGeography = ALConsentFlowUserGeography::Unknown;
+  bool showTermsAndPrivacyPolicyAlertInGDPR = false;
 };
 
 // The shared SDK's settings (ALSdkSettings): extra parameters and the consent-flow fields, kept
@@ -32,6 +33,7 @@ class ALSdkSettings {
   void setPrivacyPolicyURL(const std::optional<std::string>& url);
   void setTermsOfServiceURL(const std::optional<std::string>& url);
   void setDebugUserGeography(ALConsentFlowUserGeography geography);
+  void setShowTermsAndPrivacyPolicyAlertInGDPR(bool show);
 };
 
 }  // namespace orvane::platform::vendors::max

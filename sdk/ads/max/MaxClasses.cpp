@@ -4,6 +4,7 @@
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
 #include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
+#include "sdk/ads/max/OrvaneMAXStartSlice.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
 
 namespace orvane::ads::max {
@@ -41,6 +42,11 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
            }},
       });
 
+  // The facade's mediation start-up.
+  registry.registerInstance<OrvaneMAXManagerByName>(
+      "OrvaneMAXManager", [] { return std::make_shared<OrvaneMAXStartSlice>(); },
+      {"-setTermsAndPrivacyPolicyFlowSettings:", "-initMAX", "-initMAXWithCompletion:"});
+
   registry.registerInstance<OVAdDelegateReceiverByName>(
       "OrvaneMAXRewardedVideoManager",
       [] { return OrvaneMAXRewardedVideoManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
@@ -54,6 +60,10 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
   registry.registerInstance<OVAdDelegateReceiverByName>(
       "OrvaneMAXInterstitialManager",
       [] { return OrvaneMAXInterstitialManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  // The scene manager's show target, handed over by the facade's set-up.
+  registry.registerInstance<OVInterstitialShowTarget>(
+      "OrvaneMAXInterstitialManager",
+      [] { return OrvaneMAXInterstitialManager::sharedUnlessTearingDown(); }, {"-showInterAd:"});
   registry.registerClass(
       "OrvaneMAXInterstitialManager",
       {{"-setInterstitialDelegate", [](const std::vector<Json>&) {

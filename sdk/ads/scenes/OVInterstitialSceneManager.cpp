@@ -48,12 +48,12 @@ OVInterstitialSceneManager::~OVInterstitialSceneManager() {
 OVInterstitialSceneManager& OVInterstitialSceneManager::sharedManager() { return ref(); }
 
 void OVInterstitialSceneManager::setIronSourceManager(
-    std::weak_ptr<OVInterstitialShowTarget> manager) {
-  ironSourceManager_ = std::move(manager);
+    std::shared_ptr<OVInterstitialShowTarget> manager) {
+  ironSourceManager_ = manager;
 }
 
-void OVInterstitialSceneManager::setMaxManager(std::weak_ptr<OVInterstitialShowTarget> manager) {
-  maxManager_ = std::move(manager);
+void OVInterstitialSceneManager::setMaxManager(std::shared_ptr<OVInterstitialShowTarget> manager) {
+  maxManager_ = manager;
 }
 
 void OVInterstitialSceneManager::startSceneManagement() {

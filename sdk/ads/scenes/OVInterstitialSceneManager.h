@@ -6,6 +6,7 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/Timer.h"
 #include "sdk/ads/scenes/OVInterstitialShowTarget.h"
+#include "sdk/facade/byname/OVInterstitialSceneManagerByName.h"
 
 namespace orvane {
 
@@ -17,16 +18,18 @@ namespace orvane {
 // The play-time scene has its timer and firing path, but nothing arms it: startPlayTimeTimer()
 // is there for a caller that wants it. Main thread only (the timers run on the main queue).
 class OVInterstitialSceneManager : public std::enable_shared_from_this<OVInterstitialSceneManager>,
-                                   public platform::SharedInstance<OVInterstitialSceneManager> {
+                                   public platform::SharedInstance<OVInterstitialSceneManager>,
+                                   public OVInterstitialSceneManagerByName {
  public:
   explicit OVInterstitialSceneManager(Key);
   ~OVInterstitialSceneManager();
   static OVInterstitialSceneManager& sharedManager();
 
-  void setIronSourceManager(std::weak_ptr<OVInterstitialShowTarget> manager);
-  void setMaxManager(std::weak_ptr<OVInterstitialShowTarget> manager);
+  // Kept without owning them.
+  void setIronSourceManager(std::shared_ptr<OVInterstitialShowTarget> manager) override;
+  void setMaxManager(std::shared_ptr<OVInterstitialShowTarget> manager) override;
 
-  void startSceneManagement();
+  void startSceneManagement() override;
   void stopSceneManagement();
   void setSceneManagerEnabled(bool enabled);
   void pauseAllTimers();

@@ -14,7 +14,9 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/ApplicationSandbox.h"
 #include "platform/ui/ViewController.h"
+#include "platform/vendors/max/MaxSandbox.h"
 #include "platform/vendors/ump/UMPSandbox.h"
+#include "sdk/ads/scenes/OVInterstitialSceneManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
@@ -22,6 +24,7 @@
 #include "testing/TestEnvironment.h"
 #include "testing/support/ConsentTestSupport.h"
 #include "testing/support/FacadeTestSupport.h"
+#include "testing/support/MaxTestSupport.h"
 #include "testing/support/StartupTestSupport.h"
 
 namespace orvane {
@@ -265,6 +268,24 @@ TEST_F(OrvaneSDKPublicMAXTest, TheSceneManagerStartsOnceAndIsRewiredAfterwards) 
                               "setMaxManager:MAX", "setIronSourceManager:nil"}));
   EXPECT_EQ(facade().lastSceneManagerSDKType(), "MAX");
   EXPECT_TRUE(env.log().contains("插屏场景管理器类型变更: IS -> MAX"));
+}
+
+// The same road with the ad area's own classes in place of the fakes: the names and selectors the
+// facade calls are the ones the ad area registers.
+TEST_F(OrvaneSDKPublicMediationTest, TheAdAreasOwnClassesAnswerTheMAXRoad) {
+  fakes.reset();
+  test::registerAdClasses();
+  test::loadAdConfig(env.dataDirectory() / "bundle", {{"Max_AppKey", "max-key"}});
+  facade().initializeAdPlatformWithSDKType("MAX");
+  env.runUntilIdle();
+  using platform::vendors::max::MaxSandbox;
+  EXPECT_EQ(MaxSandbox::recorder().count("initialize"), 1u);
+  EXPECT_GE(MaxSandbox::recorder().count("setTermsAndPrivacyPolicyFlowSettings"), 1u);
+  env.advance(2s);
+  EXPECT_EQ(facade().activeSDKType(), "MAX");
+  EXPECT_TRUE(facade().hasSetupInterstitialSceneManager());
+  EXPECT_TRUE(OVInterstitialSceneManager::sharedManager().isLevelWaitTimerRunning());
+  EXPECT_FALSE(env.log().contains("未找到OrvaneMAXManager"));
 }
 
 }  // namespace
