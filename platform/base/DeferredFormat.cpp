@@ -161,7 +161,9 @@ class DeferredFormat::Reader {
       case Tag::Double:
         return Arg::floating(raw<double>());
       case Tag::Pointer:
-        return Arg::address(reinterpret_cast<const void*>(raw<uintptr_t>()));
+        // The address as the caller passed it, only ever printed.
+        return Arg::address(
+            reinterpret_cast<const void*>(raw<uintptr_t>()));  // NOLINT(performance-no-int-to-ptr)
       case Tag::Text:
         return Arg::string(text());
       case Tag::Json:

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace orvane::platform {
@@ -42,7 +43,12 @@ class Fifo {
   template <class... Args>
   void emplace(Args&&... args) {
     if (!tail_ || tail_->end == kBlockItems) appendBlock();
-    ::new (tail_->slot(tail_->end)) T(std::forward<Args>(args)...);
+    // Aggregates by braces: parentheses for them are not understood by every compiler we use.
+    if constexpr (std::is_aggregate_v<T>) {
+      ::new (tail_->slot(tail_->end)) T{std::forward<Args>(args)...};
+    } else {
+      ::new (tail_->slot(tail_->end)) T(std::forward<Args>(args)...);
+    }
     ++tail_->end;
     ++size_;
   }

@@ -54,7 +54,7 @@ std::weak_ptr<Scheduler> Scheduler::Current::weak() const {
   return slot().fallback;  // set before fallbackRaw, never changed after
 }
 
-void Scheduler::install(std::shared_ptr<Scheduler> scheduler) {
+void Scheduler::install(const std::shared_ptr<Scheduler>& scheduler) {
   std::shared_ptr<Scheduler> previous;
   {
     auto& s = slot();

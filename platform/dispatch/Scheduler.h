@@ -46,7 +46,7 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
     Scheduler* scheduler_ = nullptr;
     std::shared_ptr<Scheduler> held_;  // set unless it is the default one
   };
-  static void install(std::shared_ptr<Scheduler> scheduler);
+  static void install(const std::shared_ptr<Scheduler>& scheduler);
   // Returns the scheduler removed (null when none was installed).
   static std::shared_ptr<Scheduler> uninstall();
 

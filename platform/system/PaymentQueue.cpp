@@ -94,7 +94,8 @@ std::vector<std::shared_ptr<PaymentTransactionObserver>> PaymentQueue::liveObser
   return live;
 }
 
-void PaymentQueue::addTransactionObserver(std::weak_ptr<PaymentTransactionObserver> observer) {
+void PaymentQueue::addTransactionObserver(
+    const std::weak_ptr<PaymentTransactionObserver>& observer) {
   {
     std::lock_guard lock(mutex_);
     observers_.push_back(observer);
@@ -157,11 +158,11 @@ void PaymentQueue::addPayment(const Payment& payment) {
   });
 }
 
-void PaymentQueue::deliver(std::vector<PaymentTransaction> transactions) {
+void PaymentQueue::deliver(const std::vector<PaymentTransaction>& transactions) {
   for (const auto& observer : liveObservers()) observer->updatedTransactions(*this, transactions);
 }
 
-void PaymentQueue::deliverToDefaultQueue(std::vector<PaymentTransaction> transactions) {
+void PaymentQueue::deliverToDefaultQueue(const std::vector<PaymentTransaction>& transactions) {
   auto queue = PaymentQueue::existing();
   if (!queue) return;  // the next run's observer is offered them
   currentDelivery().post([weak = std::weak_ptr<PaymentQueue>(queue), transactions] {

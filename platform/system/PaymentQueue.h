@@ -41,7 +41,7 @@ class PaymentQueue : public std::enable_shared_from_this<PaymentQueue>,
 
   static bool canMakePayments();
 
-  void addTransactionObserver(std::weak_ptr<PaymentTransactionObserver> observer);
+  void addTransactionObserver(const std::weak_ptr<PaymentTransactionObserver>& observer);
   void removeTransactionObserver(const PaymentTransactionObserver* observer);
 
   void addPayment(const Payment& payment);
@@ -106,8 +106,8 @@ class PaymentQueue : public std::enable_shared_from_this<PaymentQueue>,
   };
 
  private:
-  void deliver(std::vector<PaymentTransaction> transactions);
-  static void deliverToDefaultQueue(std::vector<PaymentTransaction> transactions);
+  void deliver(const std::vector<PaymentTransaction>& transactions);
+  static void deliverToDefaultQueue(const std::vector<PaymentTransaction>& transactions);
 
   mutable std::mutex mutex_;  // guards observers_
   std::vector<std::weak_ptr<PaymentTransactionObserver>> observers_;

@@ -111,7 +111,7 @@ void LPMFullscreenAd::showAdWithViewController(
 }
 
 void LPMFullscreenAd::play(const LevelPlayAdScript& script, const LPMAdInfo& info,
-                           std::weak_ptr<ui::ViewController> adUI) {
+                           const std::weak_ptr<ui::ViewController>& adUI) {
   later(script.playDuration, [weak = weak_from_this(), script, info, adUI] {
     auto self = weak.lock();
     if (!self) return;

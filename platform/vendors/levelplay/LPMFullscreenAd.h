@@ -44,7 +44,7 @@ class LPMFullscreenAd : public std::enable_shared_from_this<LPMFullscreenAd> {
                     const std::optional<std::string>& placement) const;
   void finishLoad(const LevelPlayAdScript& script);
   void play(const LevelPlayAdScript& script, const LPMAdInfo& info,
-            std::weak_ptr<ui::ViewController> adUI);
+            const std::weak_ptr<ui::ViewController>& adUI);
 
   const std::string adUnitId_;
   const std::string format_;

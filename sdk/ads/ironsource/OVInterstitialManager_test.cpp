@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Description.h"
@@ -40,13 +41,13 @@ class OVInterstitialManagerTest : public test::IronSourceAdTest {
   }
   void single(Script script = {}) {
     configure({{"InterIds", Json::array({test::adUnitEntry("is-1")})}});
-    Sandbox::setDefaultScript(script);
+    Sandbox::setDefaultScript(std::move(script));
     start();
   }
   void dual(Script primary, Script secondary) {
     configure({{"InterIds", Json::array({test::adUnitEntry("is-1", "is-2")})}});
-    Sandbox::setScript("is-1", primary);
-    Sandbox::setScript("is-2", secondary);
+    Sandbox::setScript("is-1", std::move(primary));
+    Sandbox::setScript("is-2", std::move(secondary));
     start();
   }
   void start() {

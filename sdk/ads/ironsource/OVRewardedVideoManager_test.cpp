@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Description.h"
@@ -34,13 +35,13 @@ class OVRewardedVideoManagerTest : public test::IronSourceAdTest {
   }
   void single(Script script = {}) {
     configure({{"RewardIds", Json::array({test::adUnitEntry("rv-1")})}});
-    Sandbox::setDefaultScript(script);
+    Sandbox::setDefaultScript(std::move(script));
     start();
   }
   void dual(Script primary = {}, Script secondary = {}) {
     configure({{"RewardIds", Json::array({test::adUnitEntry("rv-1", "rv-2")})}});
-    Sandbox::setScript("rv-1", primary);
-    Sandbox::setScript("rv-2", secondary);
+    Sandbox::setScript("rv-1", std::move(primary));
+    Sandbox::setScript("rv-2", std::move(secondary));
     start();
   }
   void start() {

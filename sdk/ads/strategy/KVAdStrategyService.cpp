@@ -63,13 +63,13 @@ KVAdStrategyService& KVAdStrategyService::sharedService() { return ref(); }
 
 std::shared_ptr<KVNetworkTask> KVAdStrategyService::getAdStrategyWithAppId(
     const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
-    Success success, Failure failure) {
+    const Success& success, const Failure& failure) {
   if (auto error = strategy_service::argumentError(kErrorDomain, appId, uuid)) {
     failArgument(failure, *error);
     return nullptr;
   }
-  return getAdStrategyWithRequest(KVAdStrategyRequest::requestWithAppId(appId, uuid),
-                                  std::move(success), std::move(failure));
+  return getAdStrategyWithRequest(KVAdStrategyRequest::requestWithAppId(appId, uuid), success,
+                                  failure);
 }
 
 std::shared_ptr<KVNetworkTask> KVAdStrategyService::getAdStrategyWithRequest(

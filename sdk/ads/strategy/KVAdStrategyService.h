@@ -42,7 +42,8 @@ class KVAdStrategyService : public std::enable_shared_from_this<KVAdStrategyServ
   // getAdStrategyWithAppId:uuid:success:failure:
   std::shared_ptr<KVNetworkTask> getAdStrategyWithAppId(const std::optional<std::string>& appId,
                                                         const std::optional<std::string>& uuid,
-                                                        Success success, Failure failure);
+                                                        const Success& success,
+                                                        const Failure& failure);
   // getAdStrategyWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> getAdStrategyWithRequest(
       const std::optional<KVAdStrategyRequest>& request, const Success& success,

@@ -44,13 +44,13 @@ KVGameStrategyService& KVGameStrategyService::sharedService() { return ref(); }
 
 std::shared_ptr<KVNetworkTask> KVGameStrategyService::getGameStrategyWithAppId(
     const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
-    Success success, Failure failure) {
+    const Success& success, const Failure& failure) {
   if (auto error = strategy_service::argumentError(kErrorDomain, appId, uuid)) {
     failArgument(failure, *error);
     return nullptr;
   }
-  return getGameStrategyWithRequest(KVGameStrategyRequest::requestWithAppId(appId, uuid),
-                                    std::move(success), std::move(failure));
+  return getGameStrategyWithRequest(KVGameStrategyRequest::requestWithAppId(appId, uuid), success,
+                                    failure);
 }
 
 std::shared_ptr<KVNetworkTask> KVGameStrategyService::getGameStrategyWithRequest(

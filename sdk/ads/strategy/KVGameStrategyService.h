@@ -41,7 +41,8 @@ class KVGameStrategyService : public std::enable_shared_from_this<KVGameStrategy
   // getGameStrategyWithAppId:uuid:success:failure:
   std::shared_ptr<KVNetworkTask> getGameStrategyWithAppId(const std::optional<std::string>& appId,
                                                           const std::optional<std::string>& uuid,
-                                                          Success success, Failure failure);
+                                                          const Success& success,
+                                                          const Failure& failure);
   // getGameStrategyWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> getGameStrategyWithRequest(
       const std::optional<KVGameStrategyRequest>& request, const Success& success,

@@ -299,7 +299,7 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   using LoginAttemptPtr = std::shared_ptr<const LoginAttempt>;
 
   // Login (OrvaneSDKPublicLogin.cpp).
-  void sendLogin(const LoginAttemptPtr& attempt, std::shared_ptr<KVLoginRequest> request,
+  void sendLogin(const LoginAttemptPtr& attempt, const std::shared_ptr<KVLoginRequest>& request,
                  std::function<void(const KVLoginResponse&)> answered,
                  std::function<void(const Error&)> failed);
   void handleLoginResponse(const LoginAttemptPtr& attempt, const KVLoginResponse& response);

@@ -139,7 +139,7 @@ bool OrvaneSDKPublic::canStartAutoLoginNow() const {
 std::optional<std::string> OrvaneSDKPublic::resolvedLoginDeviceUUIDForAutoLogin() {
   const std::string stored =
       KVSDKStartupConfig::trimmed(storedString(KVPersistedLoginInfo::kDeviceUuidKey).value_or(""));
-  const std::optional<std::string> keychain = KVKeychainUUIDManager::getOrCreateLoginUUID();
+  std::optional<std::string> keychain = KVKeychainUUIDManager::getOrCreateLoginUUID();
   if (stored.empty()) return keychain;
   if (stored != keychain.value_or("")) {
     KVLogUtils::warning(kTag,

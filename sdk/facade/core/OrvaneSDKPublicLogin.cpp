@@ -97,7 +97,7 @@ void OrvaneSDKPublic::attemptLoginWithUUID(const std::optional<std::string>& uui
 }
 
 void OrvaneSDKPublic::sendLogin(const LoginAttemptPtr& attempt,
-                                std::shared_ptr<KVLoginRequest> request,
+                                const std::shared_ptr<KVLoginRequest>& request,
                                 std::function<void(const KVLoginResponse&)> answered,
                                 std::function<void(const Error&)> failed) {
   const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
@@ -123,7 +123,7 @@ void OrvaneSDKPublic::sendLogin(const LoginAttemptPtr& attempt,
   auto keep = std::const_pointer_cast<LoginAttempt>(attempt);
   KVLoginRequest::requestWithAppId(OVConfigReader::sharedInstance().sdkAppId(), Json(isGuest),
                                    attempt->uuid, attempt->openId,
-                                   [keep, send](std::shared_ptr<KVLoginRequest> built) {
+                                   [keep, send](const std::shared_ptr<KVLoginRequest>& built) {
                                      keep->request = built;
                                      send(built);
                                    });
@@ -298,7 +298,7 @@ void OrvaneSDKPublic::confirmDataMigration(const LoginAttemptPtr& attempt,
   // The migrated login is not a guest login, whatever its open id.
   KVLoginRequest::requestWithAppId(
       OVConfigReader::sharedInstance().sdkAppId(), Json(false), migrated->uuid, migrated->openId,
-      [weak, attempt, migrated, newUuid, fail](std::shared_ptr<KVLoginRequest> request) {
+      [weak, attempt, migrated, newUuid, fail](const std::shared_ptr<KVLoginRequest>& request) {
         if (!weak.lock()) return;
         migrated->request = request;
         KVLoginService::sharedService().loginWithRequest(

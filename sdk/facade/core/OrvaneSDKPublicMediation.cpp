@@ -370,7 +370,7 @@ void OrvaneSDKPublic::showManualExistingUserUMPThen(std::function<void()> then) 
           const auto status = ump::UMPConsentInformation::sharedInstance().consentStatus();
           KVLogUtils::info(kTag, "[OrvaneSDKPublic] UMP状态: %@", umpStatusName(status));
           ump::UMPConsentForm::loadWithCompletionHandler(
-              [finish](std::shared_ptr<ump::UMPConsentForm> form,
+              [finish](const std::shared_ptr<ump::UMPConsentForm>& form,
                        const std::optional<Error>& loadError) {
                 if (loadError || !form) {
                   KVLogUtils::warning(

@@ -656,7 +656,7 @@ void KVLogUtils::uploadLogFilesWithCompletion(UploadCompletion completion) {
   });
 }
 
-void KVLogUtils::uploadLogFiles(const Json& /*ignored*/, UploadCompletion completion) {
+void KVLogUtils::uploadLogFiles(const Json& /*ignored*/, const UploadCompletion& completion) {
   if (!completion) return;
   KVLogConfig& settings = KVLogUtils::ref().config();
   if (!settings.enableUpload() || !settings.uploadURL()) {
@@ -671,11 +671,11 @@ void KVLogUtils::uploadLogFiles(const Json& /*ignored*/, UploadCompletion comple
 // MARK: Kept for callers
 
 void KVLogUtils::searchLogs(const std::string& /*keyword*/, KVLogTag /*tag*/,
-                            LogsCompletion completion) {
+                            const LogsCompletion& completion) {
   if (completion) completion(Json::array());
 }
 
-void KVLogUtils::getLogsWithTag(KVLogTag /*tag*/, LogsCompletion completion) {
+void KVLogUtils::getLogsWithTag(KVLogTag /*tag*/, const LogsCompletion& completion) {
   if (completion) completion(Json::array());
 }
 

@@ -161,7 +161,7 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   // without URL, 1002 otherwise).
   static void uploadLogFilesWithCompletion(UploadCompletion completion);
   static void uploadLogFiles(const Json& ignored,
-                             UploadCompletion completion);  // uploadLogFiles:completion:
+                             const UploadCompletion& completion);  // uploadLogFiles:completion:
 
   // Kept for callers; they do nothing.
   static void enableRealtimeLogPopup() {}
@@ -169,9 +169,9 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   static void showLogViewer() {}
   static void hideLogViewer() {}
   static void searchLogs(const std::string& keyword, KVLogTag tag,
-                         LogsCompletion completion);  // searchLogs:tag:completion:
+                         const LogsCompletion& completion);  // searchLogs:tag:completion:
   static void getLogsWithTag(KVLogTag tag,
-                             LogsCompletion completion);  // getLogsWithTag:completion:
+                             const LogsCompletion& completion);  // getLogsWithTag:completion:
 
   // Instance steps. The file steps run on the log queue (the clean-up and the timer run them
   // there); tests may call them directly under the virtual scheduler.

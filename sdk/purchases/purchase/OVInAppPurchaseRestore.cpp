@@ -12,7 +12,7 @@ namespace {
 
 constexpr KVLogTag kTag = KVLogTagIAP;
 
-void track(const char* name, Json properties) {
+void track(const char* name, const Json& properties) {
   OVThinkingManager::sharedManager().thinkingTrackEventWithKey(name, properties);
 }
 

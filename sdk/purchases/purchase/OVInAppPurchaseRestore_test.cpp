@@ -21,7 +21,7 @@ class RestoreTest : public test::PurchasesTest {
   static OVInAppPurchaseManager& manager() {
     return OVInAppPurchaseManager::shareInAppPurchaseManager();
   }
-  void restore(std::optional<std::string> id) {
+  void restore(const std::optional<std::string>& id) {
     manager().restoreInAppPurchase(id);
     env.runUntilIdle();
   }

@@ -17,7 +17,7 @@ namespace {
 constexpr KVLogTag kTag = KVLogTagIAP;
 using State = platform::PaymentTransactionState;
 
-void track(const char* name, Json properties) {
+void track(const char* name, const Json& properties) {
   OVThinkingManager::sharedManager().thinkingTrackEventWithKey(name, properties);
 }
 

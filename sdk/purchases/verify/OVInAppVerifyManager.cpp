@@ -77,7 +77,7 @@ void OVInAppVerifyManager::setDelegate(std::weak_ptr<OVAdDelegate> delegate) {
 }
 
 void OVInAppVerifyManager::acknowledgeInAppPurchaseWithOriginal_transaction_id(
-    const std::string& originalTransactionId, Success success, Failure failure) {
+    const std::string& originalTransactionId, const Success& success, const Failure& failure) {
   if (originalTransactionId.empty()) {
     KVLogUtils::error(kTag, "[OVInAppVerifyManager] 原始交易ID为空");
     if (failure) failure(Error::withDescription(kErrorDomain, kEmptyIdCode, "原始交易ID不能为空"));
@@ -124,8 +124,8 @@ Json OVInAppVerifyManager::ordersFromData(const Json& data) {
   return Json::array({*found});
 }
 
-void OVInAppVerifyManager::fetchUnacknowledgedOrdersWithSuccess(OrdersSuccess success,
-                                                                Failure failure) {
+void OVInAppVerifyManager::fetchUnacknowledgedOrdersWithSuccess(const OrdersSuccess& success,
+                                                                const Failure& failure) {
   const Json body = {{"app_id", OVConfigReader::sharedInstance().sdkAppId().value_or("")},
                      {"uuid", KVKeychainUUIDManager::getOrCreateLoginUUID().value_or("")}};
   KVNetworkUtils::postPaymentRequest(

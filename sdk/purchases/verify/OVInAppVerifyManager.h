@@ -51,9 +51,10 @@ class OVInAppVerifyManager : public std::enable_shared_from_this<OVInAppVerifyMa
 
   // acknowledgeInAppPurchaseWithOriginal_transaction_id:successCallback:failureCallback:
   void acknowledgeInAppPurchaseWithOriginal_transaction_id(const std::string& originalTransactionId,
-                                                           Success success, Failure failure);
+                                                           const Success& success,
+                                                           const Failure& failure);
   // fetchUnacknowledgedOrdersWithSuccess:failure:
-  void fetchUnacknowledgedOrdersWithSuccess(OrdersSuccess success, Failure failure);
+  void fetchUnacknowledgedOrdersWithSuccess(const OrdersSuccess& success, const Failure& failure);
 
   bool isVerified(const std::string& originalTransactionId) const;
 
