@@ -77,6 +77,7 @@ class MaxAdDelegateRecorder : public OVAdDelegate {
         "ovAdManager:didLoadAd:adType:",
         "ovAdManager:didFailToLoadAd:adType:error:",
         "ovAdManager:didClickAd:adType:",
+        "ovAdManager:didShowAd:adType:",
         "ovAdManager:didShowRewardedVideoForScene:adId:",
         "ovAdManager:didCloseRewardedVideoForScene:adId:isUserRewarded:",
         "ovAdManager:didFailToShowRewardedVideoForScene:error:",
@@ -95,6 +96,9 @@ class MaxAdDelegateRecorder : public OVAdDelegate {
   void didFailToLoadAd(Sender s, const std::string& adId, const std::string&,
                        const Error& error) override {
     note({"didFailToLoadAd", adId, adId, error, s != nullptr});
+  }
+  void didShowAd(Sender s, const std::string& adId, const std::string&) override {
+    note({"didShowAd", adId, adId, {}, s != nullptr});
   }
   void didClickAd(Sender s, const std::string& adId, const std::string&) override {
     note({"didClickAd", adId, adId, {}, s != nullptr});

@@ -12,6 +12,8 @@ struct MAAdFormat {
 
   static MAAdFormat rewarded() { return {"REWARDED"}; }
   static MAAdFormat interstitial() { return {"INTER"}; }
+  static MAAdFormat banner() { return {"BANNER"}; }
+  static MAAdFormat leader() { return {"LEADER"}; }
 };
 
 // One loaded ad as its callbacks describe it.

@@ -18,6 +18,7 @@
 namespace orvane::platform::vendors::max {
 class MaxFullscreenAd;
 class MARewardedAd;
+class MAAdView;
 }  // namespace orvane::platform::vendors::max
 
 namespace orvane::platform::vendors::max::detail {
@@ -43,6 +44,7 @@ struct MaxRun {
   bool initialized = false;
   std::map<std::string, std::shared_ptr<MARewardedAd>> rewardedAds;  // one per unit
   std::map<std::string, std::weak_ptr<MaxFullscreenAd>> latestAds;   // by unit, any format
+  std::map<std::string, std::weak_ptr<MAAdView>> latestAdViews;      // by unit
 };
 
 using MaxVendor = VendorSandbox<MaxService, MaxRun>;

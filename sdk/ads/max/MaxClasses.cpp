@@ -1,6 +1,7 @@
 #include "sdk/ads/max/MaxClasses.h"
 
 #include "platform/base/Json.h"
+#include "sdk/ads/max/OrvaneMAXBannerManager.h"
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
 #include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
@@ -70,6 +71,20 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
           OrvaneMAXInterstitialManager::sharedInterstitialManager().setInterstitialDelegate();
           return Json(nullptr);
         }}});
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXBannerManager", [] { return OrvaneMAXBannerManager::sharedUnlessTearingDown(); },
+      {"-setDelegate:"});
+  // The banner scene router's target.
+  registry.registerInstance<OrvaneMAXBannerManagerByName>(
+      "OrvaneMAXBannerManager", [] { return OrvaneMAXBannerManager::sharedUnlessTearingDown(); },
+      {"-showBannerAd:position:enableShortScreenDetection:", "-hideBannerForScene:",
+       "-isBannerReadyForScene:", "-preloadBannerForScene:", "-destroyBannerForScene:"});
+  registry.registerClass("OrvaneMAXBannerManager",
+                         {{"-setBannerDelegate", [](const std::vector<Json>&) {
+                             OrvaneMAXBannerManager::sharedBannerManager().setBannerDelegate();
+                             return Json(nullptr);
+                           }}});
 }
 
 }  // namespace orvane::ads::max

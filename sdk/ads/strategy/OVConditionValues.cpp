@@ -1,5 +1,6 @@
 #include "sdk/ads/strategy/OVConditionValues.h"
 
+#include "platform/base/AsciiText.h"
 #include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
@@ -34,6 +35,20 @@ int64_t ov_banner_integerValue(const Json& conditions, std::string_view key) {
 
 double ov_interstitial_doubleValue(const Json& conditions, std::string_view key) {
   return KVJSONUtils::safeDoubleFromDictionary(conditions, key);
+}
+
+bool ov_banner_boolValue(const Json* value) {
+  if (!value) return false;
+  if (value->is_boolean()) return value->get<bool>();
+  if (value->is_number()) return value->get<double>() != 0;
+  if (!value->is_string()) return false;
+  const std::string lowered = asciiLowercased(value->get_ref<const std::string&>());
+  if (lowered == "true" || lowered == "yes") return true;
+  return ov_banner_integerValue(value) != 0;
+}
+
+bool ov_banner_boolValue(const Json& conditions, std::string_view key) {
+  return ov_banner_boolValue(KVJSONUtils::member(conditions, key));
 }
 
 }  // namespace orvane

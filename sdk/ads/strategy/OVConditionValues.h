@@ -18,4 +18,9 @@ double ov_interstitial_doubleValue(const Json* value);
 int64_t ov_banner_integerValue(const Json& conditions, std::string_view key);
 double ov_interstitial_doubleValue(const Json& conditions, std::string_view key);
 
+// A condition read as a switch: a number (or boolean) by its value; a text is on when it is
+// "true" or "yes" in any case, otherwise when its integer reading is not zero; anything else off.
+bool ov_banner_boolValue(const Json* value);
+bool ov_banner_boolValue(const Json& conditions, std::string_view key);
+
 }  // namespace orvane
