@@ -3,6 +3,7 @@
 #include "platform/base/Json.h"
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
+#include "sdk/ads/max/OrvaneMAXNativeADManager.h"
 #include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
 #include "sdk/ads/max/OrvaneMAXStartSlice.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
@@ -70,6 +71,15 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
           OrvaneMAXInterstitialManager::sharedInterstitialManager().setInterstitialDelegate();
           return Json(nullptr);
         }}});
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXNativeADManager",
+      [] { return OrvaneMAXNativeADManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  registry.registerClass("OrvaneMAXNativeADManager",
+                         {{"-initWithNativead", [](const std::vector<Json>&) {
+                             OrvaneMAXNativeADManager::sharedNativeADManager().initWithNativead();
+                             return Json(nullptr);
+                           }}});
 }
 
 }  // namespace orvane::ads::max
