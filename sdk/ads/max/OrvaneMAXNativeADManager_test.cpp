@@ -17,6 +17,7 @@
 #include "platform/vendors/max/MaxSandbox.h"
 #include "testing/TestEnvironment.h"
 #include "testing/support/MaxTestSupport.h"
+#include "testing/support/NativeAdTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -31,42 +32,6 @@ using test::adUnit;
 
 constexpr const char* kUnit = "nat-max";
 constexpr const char* kDefaultScene = "DEFAULT_NATIVE_SCENE";
-
-// The native callbacks as "<callback> <scene> <ad id or error code>".
-class NativeDelegateRecorder : public OVAdDelegate {
- public:
-  bool respondsToSelector(std::string_view selector) const override {
-    static const platform::RespondsTo answers{
-        "ovAdManager:didLoadNativeForScene:adId:", "ovAdManager:didFailToLoadNativeForScene:error:",
-        "ovAdManager:didShowNativeForScene:adId:", "ovAdManager:didClickNativeForScene:adId:"};
-    return answers(selector);
-  }
-  void didLoadNativeForScene(Sender s, const std::string& scene, const std::string& adId) override {
-    note("load", scene, adId, s);
-  }
-  void didFailToLoadNativeForScene(Sender s, const std::string& scene,
-                                   const Error& error) override {
-    errors.push_back(error);
-    note("fail", scene, std::to_string(error.code), s);
-  }
-  void didShowNativeForScene(Sender s, const std::string& scene, const std::string& adId) override {
-    note("show", scene, adId, s);
-  }
-  void didClickNativeForScene(Sender s, const std::string& scene,
-                              const std::string& adId) override {
-    note("click", scene, adId, s);
-  }
-
-  std::vector<std::string> calls;
-  std::vector<Error> errors;
-  bool anySender = false;
-
- private:
-  void note(const std::string& name, const std::string& scene, const std::string& what, Sender s) {
-    calls.push_back(name + " " + scene + " " + what);
-    anySender = anySender || s != nullptr;
-  }
-};
 
 class MaxNativeTest : public test::OrvaneTest {
  protected:
@@ -87,7 +52,8 @@ class MaxNativeTest : public test::OrvaneTest {
     return names;
   }
 
-  std::shared_ptr<NativeDelegateRecorder> delegate = std::make_shared<NativeDelegateRecorder>();
+  std::shared_ptr<test::NativeDelegateRecorder> delegate =
+      std::make_shared<test::NativeDelegateRecorder>();
   std::shared_ptr<View> container = std::make_shared<View>(platform::Rect{0, 0, 320, 250});
 };
 
