@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/JsonMember.h"
 #include "platform/dispatch/QueueAssert.h"
 #include "platform/ui/ApplicationWindows.h"
 #include "platform/ui/Layout.h"
@@ -112,9 +113,11 @@ void OVNativeAdManager::didFailToLoad(LevelPlayNativeAd& ad, const Error& error)
   if (&ad != nativeAd_.get()) return;
   // The error's own text only: the platform's generic sentence says nothing here.
   std::string description = error.message;
-  if (description.empty() && error.userInfo.is_object()) {
-    auto text = error.userInfo.find("NSLocalizedDescription");
-    if (text != error.userInfo.end() && text->is_string()) description = text->get<std::string>();
+  if (description.empty()) {
+    if (const std::string* text =
+            jsonStringMember(error.userInfo, "NSLocalizedDescription")) {
+      description = *text;
+    }
   }
   OVAdEvents::track(OVAdEvents::FillFail,
                     {{"w_ad_scene", scene()},

@@ -29,6 +29,7 @@ using platform::vendors::levelplay::LevelPlayNativeLoadScript;
 using platform::vendors::levelplay::LevelPlayNativeSandbox;
 using platform::vendors::levelplay::LPMError;
 
+using platform::vendors::thinkingdata::ThinkingDataSandbox;
 using test::thinkingEvents;
 
 constexpr const char* kDefaultScene = "DEFAULT_NATIVE_SCENE";
@@ -116,13 +117,21 @@ TEST_F(IronSourceNativeTest, FailureReportsTheErrorAndIsNotRetried) {
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"fail DEFAULT_NATIVE_SCENE 509"}));
 }
 
-TEST_F(IronSourceNativeTest, FailureWithoutDescriptionUsesTheFixedMessage) {
-  LevelPlayNativeLoadScript script;
-  script.error = Error("LevelPlay", 1);
-  LevelPlayNativeSandbox::setLoadScript(script);
-  manager().loadNativeAd();
-  env.runUntilIdle();
-  EXPECT_EQ(thinkingEvents("SDK_ad_fill_fail").at(0)["w_error_msg"], "原生广告加载失败");
+TEST_F(IronSourceNativeTest, FailureMessageIsTheErrorsOwnTextElseTheFixedMessage) {
+  const std::vector<std::pair<Error, std::string>> cases = {
+      {Error("LevelPlay", 1), "原生广告加载失败"},
+      {Error::withDescription("LevelPlay", 2, "From the info"), "From the info"},
+  };
+  for (const auto& [error, expected] : cases) {
+    SCOPED_TRACE(expected);
+    ThinkingDataSandbox::reset();
+    LevelPlayNativeLoadScript script;
+    script.error = error;
+    LevelPlayNativeSandbox::setLoadScript(script);
+    manager().loadNativeAd();
+    env.runUntilIdle();
+    EXPECT_EQ(thinkingEvents("SDK_ad_fill_fail").at(0)["w_error_msg"], expected);
+  }
 }
 
 TEST_F(IronSourceNativeTest, RenderBeforeTheLoadShowsTheAdWhenItArrives) {
