@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sdk/ads/ironsource/OVInterstitialManager.h"
+#include "sdk/ads/ironsource/OVNativeAdManager.h"
 #include "sdk/ads/ironsource/OVRewardedVideoManager.h"
 #include "sdk/ads/scenes/OVInterstitialShowTarget.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
@@ -49,11 +50,22 @@ void registerInterstitial(ClassRegistry& registry) {
       Manager::kClassName, [] { return Manager::sharedUnlessTearingDown(); }, {"-showInterAd:"});
 }
 
+void registerNative(ClassRegistry& registry) {
+  using Manager = OVNativeAdManager;
+  registry.registerClass(
+      Manager::kClassName,
+      {{"+sharedInstance", onManager<Manager>([](Manager&) {})},
+       {"-initWithNativead", onManager<Manager>([](Manager& m) { m.initWithNativead(); })}});
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      Manager::kClassName, [] { return Manager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+}
+
 }  // namespace
 
 void registerFormatClasses(ClassRegistry& registry) {
   registerRewarded(registry);
   registerInterstitial(registry);
+  registerNative(registry);
 }
 
 }  // namespace orvane::ads::ironsource

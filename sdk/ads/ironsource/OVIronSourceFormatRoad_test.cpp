@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/vendors/levelplay/LPMNativeAd.h"
 #include "sdk/ads/AdsClasses.h"
 #include "sdk/ads/ironsource/OVIronsourceManager.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
@@ -39,6 +40,22 @@ TEST_F(OVIronSourceFormatRoadTest,
   env.advance(milliseconds(100));
   EXPECT_EQ(delegate->take(),
             (Lines{"interLoad interstitial_default_scene inter-1", "load rv-1 rewarded_video"}));
+}
+
+TEST_F(OVIronSourceFormatRoadTest, ALevelPlayStartLoadsTheNativeAdOnce) {
+  using platform::vendors::levelplay::LevelPlayNativeSandbox;
+  configure({{"IS_AppKey", "is-key"}});
+  ads::registerClasses(platform::ClassRegistry::shared());
+  auto receiver =
+      platform::ClassRegistry::instance<OVAdDelegateReceiverByName>("OVNativeAdManager");
+  ASSERT_TRUE(receiver);
+  EXPECT_EQ(LevelPlayNativeSandbox::recorder().callsNamed("loadNativeAd").size(), 0u);
+  OVIronsourceManager::shareIronSourceManager().initIronSource();
+  env.runUntilIdle();
+  EXPECT_EQ(LevelPlayNativeSandbox::recorder().callsNamed("loadNativeAd").size(), 1u);
+  auto ad = LevelPlayNativeSandbox::latestAd();
+  ASSERT_TRUE(ad);
+  EXPECT_EQ(ad->placementName(), "DEFAULT_NATIVE_SCENE");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "sdk/ads/max/OrvaneMAXBannerManager.h"
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/max/OrvaneMAXManager.h"
+#include "sdk/ads/max/OrvaneMAXNativeADManager.h"
 #include "sdk/ads/max/OrvaneMAXRewardedVideoManager.h"
 #include "sdk/ads/max/OrvaneMAXStartSlice.h"
 #include "sdk/facade/OVAdDelegateReceiverByName.h"
@@ -83,6 +84,15 @@ void registerMaxClasses(platform::ClassRegistry& registry) {
   registry.registerClass("OrvaneMAXBannerManager",
                          {{"-setBannerDelegate", [](const std::vector<Json>&) {
                              OrvaneMAXBannerManager::sharedBannerManager().setBannerDelegate();
+                             return Json(nullptr);
+                           }}});
+
+  registry.registerInstance<OVAdDelegateReceiverByName>(
+      "OrvaneMAXNativeADManager",
+      [] { return OrvaneMAXNativeADManager::sharedUnlessTearingDown(); }, {"-setDelegate:"});
+  registry.registerClass("OrvaneMAXNativeADManager",
+                         {{"-initWithNativead", [](const std::vector<Json>&) {
+                             OrvaneMAXNativeADManager::sharedNativeADManager().initWithNativead();
                              return Json(nullptr);
                            }}});
 }
