@@ -27,6 +27,8 @@
 #include "platform/system/SystemLog.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/ApplicationSandbox.h"
+#include "sdk/analytics/events/KVEventReportManager.h"
+#include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "shell/AppController.h"
 #include "shell/BundleSandboxes.h"
@@ -104,6 +106,12 @@ void shutDown() {
   if (auto log = KVLogUtils::existing()) {
     // A line's step may queue another: two rounds.
     for (int round = 0; round < 2; ++round) log->logQueue().sync([] {});
+  }
+  // The life-cycle work queued by the last events (profile updates, the event pipeline's
+  // app-end records) ends before the shared instances go; each may queue the other's.
+  for (int round = 0; round < 2; ++round) {
+    if (auto profile = OVUserProfileManager::existing()) profile->waitForQueuedWork();
+    if (auto events = KVEventReportManager::existing()) events->waitForQueuedWork();
   }
   platform::NetworkThread::shutdown();
   platform::ProcessState::joinAll();

@@ -93,6 +93,10 @@ void KVEventReportManager::didCreate() {
   });
 }
 
+void KVEventReportManager::waitForQueuedWork() {
+  stateQueue_.sync([] {});
+}
+
 void KVEventReportManager::async(std::function<void(KVEventReportManager&)> work) {
   std::weak_ptr<KVEventReportManager> weak = weak_from_this();
   stateQueue_.async([weak, work = std::move(work)] {

@@ -97,6 +97,9 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   void handleAppDidBecomeActive();
   void handleAppDidEnterBackground();
   void handleAppWillTerminate();
+  // Waits for the work already queued (the process's end waits, so that none runs while the
+  // shared instances go). Never on the manager's own queue.
+  void waitForQueuedWork();
   void trackLevelStart(int64_t level);                        // trackLevelStart:
   void trackLevelWin(int64_t level, int64_t progress = 100);  // trackLevelWin:levelProgress:
   void trackLevelLose(int64_t level, int64_t progress = 0);   // trackLevelLose:levelProgress:

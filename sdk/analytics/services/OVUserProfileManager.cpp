@@ -61,6 +61,10 @@ OVUserProfileManager::OVUserProfileManager(Key)
 
 OVUserProfileManager& OVUserProfileManager::sharedManager() { return ref(); }
 
+void OVUserProfileManager::waitForQueuedWork() {
+  syncQueue_.sync([] {});
+}
+
 void OVUserProfileManager::async(std::function<void(OVUserProfileManager&)> work) {
   syncQueue_.async([weak = weak_from_this(), work = std::move(work)] {
     if (auto self = weak.lock()) work(*self);

@@ -41,6 +41,9 @@ class OVUserProfileManager : public std::enable_shared_from_this<OVUserProfileMa
   void bindAccountId(const std::string& accountId);          // bindAccountId:
   void configureWithSDKChannel(const std::string& channel);  // configureWithSDKChannel:
   void updateLoginTimestampsOnAppLaunch();
+  // Waits for the work already queued (the process's end waits, so that no store write runs
+  // while the shared instances go). Never on the manager's own queue.
+  void waitForQueuedWork();
   // The Adjust attribution; none is refused with a warning.
   void updateUserFromAttribution(const std::optional<platform::vendors::adjust::AdjustAttribution>&
                                      attribution);                 // updateUserFromAttribution:

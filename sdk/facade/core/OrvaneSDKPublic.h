@@ -95,8 +95,9 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void setLogEnabled(bool enabled);  // setLogEnabled:
   bool isLogEnabled() const { return logEnabled_.load(); }
 
-  // The application's life cycle, as the shell forwards it. Each writes its line; what each
-  // hands on to the event pipeline and the lifecycle manager joins with those. The two push
+  // The application's life cycle, as the shell forwards it. Each writes its line, then hands the
+  // event on to the event pipeline (launch, activation, background, termination) and to the
+  // lifecycle manager (OVLifecycleManager). The two push
   // registration hooks hand the device token and the failure to the Firebase manager (by name).
   // Main thread.
   bool applicationDidFinishLaunching(platform::Application& application,
@@ -114,7 +115,7 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
       platform::Application& application,
       const platform::LocalNotification&
           notification);  // applicationDidReceiveLocalNotification:notification:
-  // Whether a component handled the URL; none does yet.
+  // The lifecycle manager's answer (the Facebook forwarder's).
   bool applicationOpenURL(platform::Application& application, const platform::URL& url,
                           const Json& options);  // applicationOpenURL:url:options:
   // applicationContinueUserActivity:userActivity:restorationHandler:
@@ -148,6 +149,10 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // "sdk_init" (when the ad-load tracking switch is on), runs the auto-login flow and completes;
   // once initialised it completes at once. Main thread.
   void initializeSDKWithCompletion(Completion completion);  // initializeSDKWithCompletion:
+  // The same on the shared instance with a logging wrapper; the second then calls `completion`
+  // (when given) with the outcome.
+  static void IninSDK();
+  static void IninSDKWithCompletion(Completion completion);  // IninSDKWithCompletion:
   // The configured signing key, else the deployment's fallback key.
   static std::string resolvedServerSignKey(const std::string& configuredKey);
   // The login with the device identity (deferred while offline), whatever its outcome followed

@@ -69,7 +69,7 @@ TEST_F(OrvaneSDKPublicLifecycleTest, EveryHookWritesItsLine) {
         "[OrvaneSDKPublic] applicationDidReceiveMemoryWarning:",
         "[OrvaneSDKPublic] applicationDidReceiveRemoteNotification:userInfo:",
         "[OrvaneSDKPublic] applicationDidReceiveLocalNotification:notification:",
-        "[OrvaneSDKPublic] applicationOpenURL: game://level/2",
+        "[OrvaneSDKPublic] applicationOpenURL: game://level",
         "[OrvaneSDKPublic] applicationContinueUserActivity: com.example.handoff"}) {
     EXPECT_TRUE(logged(line)) << line;
   }

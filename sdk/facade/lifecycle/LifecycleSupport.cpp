@@ -42,4 +42,9 @@ void writeSystemLog(std::string_view className, std::string_view text) {
   platform::SystemLog::write("com.orvane", className, platform::LogType::Default, true, text);
 }
 
+std::string loggableURL(const platform::URL& url) {
+  if (!url.host()) return url.scheme() + ":";
+  return url.scheme() + "://" + *url.host();
+}
+
 }  // namespace orvane::lifecycle

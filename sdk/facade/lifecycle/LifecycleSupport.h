@@ -11,6 +11,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Json.h"
+#include "platform/system/URL.h"
 
 // What the lifecycle machinery's classes share: how a fan-out is judged, how records come back
 // newest first, how exports are written and where the classes log.
@@ -88,5 +89,9 @@ std::optional<std::string> prettyJSON(const Json& value, std::string& error);
 
 // One line straight to the system log, in the category of the class that writes it.
 void writeSystemLog(std::string_view className, std::string_view text);
+
+// An opened URL as it may be logged: scheme and host only. Return URLs (Facebook's among them)
+// carry tokens in their query and fragment.
+std::string loggableURL(const platform::URL& url);
 
 }  // namespace orvane::lifecycle

@@ -5,6 +5,7 @@
 
 #include "sdk/facade/lifecycle/CallbackArguments.h"
 #include "sdk/facade/lifecycle/CallbackDelivery.h"
+#include "sdk/facade/lifecycle/LifecycleSupport.h"
 #include "sdk/facade/lifecycle/OVLifecycleDelegateRegistry.h"
 
 namespace orvane {
@@ -221,7 +222,7 @@ void OVFacebookCallbackForwarder::forwardResultAsync(const char* cancelName,
 }
 
 bool OVFacebookCallbackForwarder::handleOpenURL(const platform::URL& url, const Json& options) {
-  logDebug("Handling Facebook open URL: %@", url.absoluteString());
+  logDebug("Handling Facebook open URL: %@", lifecycle::loggableURL(url));
   return answered(forwardGenericCallback(
       "FacebookOpenURL",
       Json{{"url", url.absoluteString()}, {"options", orEmptyDictionary(options)}}));

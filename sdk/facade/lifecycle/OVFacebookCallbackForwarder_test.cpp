@@ -141,8 +141,10 @@ TEST_F(OVFacebookCallbackForwarderTest, OpenURLAndUserActivityAnswers) {
   EXPECT_FALSE(forwarder().handleOpenURL(
       url("fb123://authorize?code=1"),
       Json{{"UIApplicationOpenURLOptionsSourceApplicationKey", "com.facebook.Facebook"}}));
+  // Return URLs carry tokens: only scheme and host are logged.
   EXPECT_TRUE(env.log().contains(
-      "[OVFacebookCallbackForwarder] Handling Facebook open URL: fb123://authorize?code=1"));
+      "[OVFacebookCallbackForwarder] Handling Facebook open URL: fb123://authorize"));
+  EXPECT_FALSE(env.log().contains("code=1"));
 
   int restored = 0;
   platform::UserActivity activity;
