@@ -72,8 +72,9 @@ void NativeAdView::loadIcon(const std::string& address) {
   if (!url) return;
   std::weak_ptr<platform::ui::ImageView> icon = adAppIcon_;
   auto task = platform::URLSession::sharedSession().dataTaskWithURL(
-      *url, [icon, address](std::optional<std::string> data,
-                            std::optional<platform::HTTPURLResponse>, std::optional<Error> error) {
+      *url, [icon, address](const std::optional<std::string>& data,
+                            const std::optional<platform::HTTPURLResponse>&,
+                            const std::optional<Error>& error) {
         // Only a body that arrived makes an image; anything else leaves the icon empty.
         if (error || !data || data->empty()) return;
         platform::ui::Image image{address, {kIconSide, kIconSide}, 1};

@@ -108,7 +108,7 @@ void OVLifecycleManager::didCreate() {
   std::weak_ptr<OVLifecycleManager> weak = weak_from_this();
   for (const auto& [name, handler] : observed) {
     notificationObservers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        weak, name, nullptr, [weak, handler](const platform::Notification&) {
+        weak, name, nullptr, [weak, handler = handler](const platform::Notification&) {
           if (auto self = weak.lock()) ((*self).*handler)(App::sharedApplication());
         }));
   }

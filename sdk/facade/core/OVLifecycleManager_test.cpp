@@ -95,7 +95,8 @@ class FacebookRecorder : public OVFacebookCallbackDelegate {
 // Calls made by name, with their arguments.
 class NamedCalls {
  public:
-  void answer(const std::string& className, const std::string& selector, Json result = nullptr) {
+  void answer(const std::string& className, const std::string& selector,
+              const Json& result = nullptr) {
     auto calls = calls_;
     platform::ClassRegistry::shared().registerClass(
         className, {{selector, [calls, className, selector, result](const std::vector<Json>& args) {
