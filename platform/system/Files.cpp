@@ -42,8 +42,8 @@ FilesState& state() {
 
 std::atomic<uint64_t> temporaryCounter{0};
 
-std::string errnoText(std::string_view what, const fs::path& path, int error) {
-  return std::string(what) + " " + path.string() + ": " + orvane::errnoText(error);
+std::string failureText(std::string_view what, const fs::path& path, int error) {
+  return std::string(what) + " " + path.string() + ": " + errnoText(error);
 }
 
 // The named folder under the data folder, created if needed; empty while no data folder is set.
@@ -211,10 +211,10 @@ Files::WriteResult Files::writeAtomically(const fs::path& path, std::string_view
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return {false, errnoText("cannot create", temporary, errno)};
+  if (fd < 0) return {false, failureText("cannot create", temporary, errno)};
 
   auto fail = [&](std::string_view what) {
-    WriteResult result{false, errnoText(what, temporary, errno)};
+    WriteResult result{false, failureText(what, temporary, errno)};
     ::close(fd);
     ::unlink(temporary.c_str());
     return result;
@@ -226,12 +226,12 @@ Files::WriteResult Files::writeAtomically(const fs::path& path, std::string_view
   if (::close(fd) != 0) {
     int closeError = errno;
     ::unlink(temporary.c_str());
-    return {false, errnoText("cannot close", temporary, closeError)};
+    return {false, failureText("cannot close", temporary, closeError)};
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     int renameError = errno;
     ::unlink(temporary.c_str());
-    return {false, errnoText("cannot rename onto", path, renameError)};
+    return {false, failureText("cannot rename onto", path, renameError)};
   }
   syncDirectory(directory);
   return {true, {}};

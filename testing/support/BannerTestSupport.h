@@ -10,25 +10,20 @@
 #include "platform/base/Json.h"
 #include "sdk/ads/scenes/OVBannerManagerByName.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
+#include "testing/support/ByNameFakes.h"
 
 namespace orvane::test {
 
 // The facade: the active service and the remove-ads switch are set by the test; reports are kept.
-struct BannerFacade : OrvaneSDKPublicByName {
-  using Slice = OrvaneSDKPublicByName;
-  static constexpr const char* kClassName = "OrvaneSDKPublic";
+struct BannerFacade : RecordingFacadeSlice {
   std::optional<std::string> activeSDKType() const override { return sdkType; }
   bool isRemoveAd(int64_t type) const override {
     removeAdQueries.push_back(type);
     return bannerRemoved;
   }
-  void reportEventWithName(const std::string& name, const Json& parameters) override {
-    reports.push_back({{"name", name}, {"parameters", parameters}});
-  }
   std::optional<std::string> sdkType;
   bool bannerRemoved = false;
   mutable std::vector<int64_t> removeAdQueries;
-  std::vector<Json> reports;
 };
 
 // The IronSource banner manager: each call as one line, e.g. "show 3 1 yes", "hide 0".

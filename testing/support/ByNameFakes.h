@@ -15,6 +15,7 @@
 #include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
 #include "sdk/foundation/byname/OVATTManagerByName.h"
 #include "sdk/foundation/byname/OVThinkingManagerByName.h"
+#include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 
 namespace orvane::test {
 
@@ -116,6 +117,16 @@ class RecordingThinkingManager : public OVThinkingManagerByName {
   const std::optional<std::string> distinctId_;
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, Json>> events_;
+};
+
+// The facade as the ad managers reach it by name: the events it is asked to report.
+struct RecordingFacadeSlice : OrvaneSDKPublicByName {
+  using Slice = OrvaneSDKPublicByName;
+  static constexpr const char* kClassName = "OrvaneSDKPublic";
+  void reportEventWithName(const std::string& name, const Json& parameters) override {
+    reports.push_back({{"name", name}, {"parameters", parameters}});
+  }
+  std::vector<Json> reports;
 };
 
 }  // namespace orvane::test

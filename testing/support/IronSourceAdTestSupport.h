@@ -25,6 +25,7 @@
 #include "sdk/facade/OVAdDelegate.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "testing/FakeSlice.h"
+#include "testing/support/ByNameFakes.h"
 #include "testing/support/ServicesTestSupport.h"
 
 namespace orvane::test {
@@ -110,16 +111,6 @@ class RecordingAdDelegate : public OVAdDelegate {
   }
 };
 
-// The facade as the managers reach it by name: the show events it is asked to report.
-struct RecordingFacade : OrvaneSDKPublicByName {
-  using Slice = OrvaneSDKPublicByName;
-  static constexpr const char* kClassName = "OrvaneSDKPublic";
-  void reportEventWithName(const std::string& name, const Json& parameters) override {
-    reports.push_back({{"name", name}, {"parameters", parameters}});
-  }
-  std::vector<Json> reports;
-};
-
 // A configuration entry of ad units.
 inline Json adUnitEntry(const std::string& primary, const std::string& secondary = "",
                         const std::string& type = "IS") {
@@ -187,7 +178,7 @@ class IronSourceAdTest : public ServicesTest {
       std::make_shared<platform::ui::ViewController>();
   std::shared_ptr<platform::ui::Window> window;
   std::shared_ptr<RecordingAdDelegate> delegate = std::make_shared<RecordingAdDelegate>();
-  FakeSlice<RecordingFacade> facade;
+  FakeSlice<RecordingFacadeSlice> facade;
 };
 
 }  // namespace orvane::test

@@ -22,6 +22,7 @@
 #include "sdk/facade/OVAdDelegate.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/OVConfigReader.h"
+#include "testing/support/ByNameFakes.h"
 #include "testing/support/FacadeTestSupport.h"
 
 namespace orvane::test {
@@ -197,15 +198,5 @@ inline void refuseRewardedShows(const std::vector<std::string>& units) {
   if (policy.todayFacebookShowCount() == 0) policy.recordFacebookAdShow();
   for (const std::string& unit : units) policy.recordAdNetworkInfo("Meta", unit);
 }
-
-// The facade by name, noting the events reported to the in-house pipeline.
-struct RecordingFacade : OrvaneSDKPublicByName {
-  using Slice = OrvaneSDKPublicByName;
-  static constexpr const char* kClassName = "OrvaneSDKPublic";
-  void reportEventWithName(const std::string& name, const Json& parameters) override {
-    events.push_back({{"name", name}, {"parameters", parameters}});
-  }
-  std::vector<Json> events;
-};
 
 }  // namespace orvane::test

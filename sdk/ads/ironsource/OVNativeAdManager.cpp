@@ -114,8 +114,7 @@ void OVNativeAdManager::didFailToLoad(LevelPlayNativeAd& ad, const Error& error)
   // The error's own text only: the platform's generic sentence says nothing here.
   std::string description = error.message;
   if (description.empty()) {
-    if (const std::string* text =
-            jsonStringMember(error.userInfo, "NSLocalizedDescription")) {
+    if (const std::string* text = jsonStringMember(error.userInfo, "NSLocalizedDescription")) {
       description = *text;
     }
   }

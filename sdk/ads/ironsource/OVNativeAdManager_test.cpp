@@ -61,7 +61,7 @@ class IronSourceNativeTest : public test::OrvaneTest {
   std::shared_ptr<test::NativeDelegateRecorder> delegate =
       std::make_shared<test::NativeDelegateRecorder>();
   std::shared_ptr<View> container = std::make_shared<View>(Rect{{0, 0}, {320, 300}});
-  test::FakeSlice<test::RecordingFacade> facade;
+  test::FakeSlice<test::RecordingFacadeSlice> facade;
 };
 
 TEST_F(IronSourceNativeTest, LoadBuildsTheFixedPlacementAndReportsTheFill) {
@@ -232,13 +232,13 @@ TEST_F(IronSourceNativeTest, ImpressionReportsTheShowEverywhere) {
   const Json show = thinkingEvents("AD_Native_show").at(0);
   EXPECT_EQ(show["w_scene"], "SCENE_I");
   EXPECT_DOUBLE_EQ(show["w_revenue"].get<double>(), 10.0);
-  EXPECT_EQ(facade->events, (std::vector<Json>{{{"name", "ad_native_show"},
-                                                {"parameters",
-                                                 {{"ad_scene", "SCENE_I"},
-                                                  {"ad_unit_id", "native-instance-1"},
-                                                  {"ad_network", "ironSource"},
-                                                  {"ad_revenue", 0.01},
-                                                  {"auction_id", "auction-1"}}}}}));
+  EXPECT_EQ(facade->reports, (std::vector<Json>{{{"name", "ad_native_show"},
+                                                 {"parameters",
+                                                  {{"ad_scene", "SCENE_I"},
+                                                   {"ad_unit_id", "native-instance-1"},
+                                                   {"ad_network", "ironSource"},
+                                                   {"ad_revenue", 0.01},
+                                                   {"auction_id", "auction-1"}}}}}));
   EXPECT_EQ(delegate->calls.back(), "show SCENE_I native-instance-1");
 }
 
@@ -250,7 +250,7 @@ TEST_F(IronSourceNativeTest, ImpressionReportLeavesOutEmptyFieldsAndMakesAnAucti
   manager().loadNativeAd();
   env.runUntilIdle();
   LevelPlayNativeSandbox::latestAd()->fireImpression();
-  const Json parameters = facade->events.at(0)["parameters"];
+  const Json parameters = facade->reports.at(0)["parameters"];
   EXPECT_EQ(parameters["ad_scene"], kDefaultScene);
   EXPECT_FALSE(parameters.contains("ad_unit_id"));
   EXPECT_FALSE(parameters.contains("ad_network"));

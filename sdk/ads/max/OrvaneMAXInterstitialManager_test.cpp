@@ -480,7 +480,7 @@ TEST_F(InterstitialTest, ADualSuccessLiftsTheBrakeToo) {
 }
 
 TEST_F(InterstitialTest, SingleModeRevenueReachesTheSinksItsOwnTiersAndTheFacade) {
-  test::FakeSlice<test::RecordingFacade> facade;
+  test::FakeSlice<test::RecordingFacadeSlice> facade;
   MaxSandbox::setLoadScript(kSingle, withRevenue(0.004));
   startSingle();
   env.runUntilIdle();
@@ -499,9 +499,9 @@ TEST_F(InterstitialTest, SingleModeRevenueReachesTheSinksItsOwnTiersAndTheFacade
   facebookParameters["ad_unit"] = kSingle;
   EXPECT_TRUE(sameJson(FacebookSandbox::eventsNamed("Ad_Impression_Revenue")[0].parameters,
                        facebookParameters));
-  ASSERT_EQ(facade->events.size(), 1u);
-  EXPECT_EQ(facade->events[0]["name"], "ad_inter_show");
-  EXPECT_EQ(facade->events[0]["parameters"]["ad_scene"], kWin);
+  ASSERT_EQ(facade->reports.size(), 1u);
+  EXPECT_EQ(facade->reports[0]["name"], "ad_inter_show");
+  EXPECT_EQ(facade->reports[0]["parameters"]["ad_scene"], kWin);
 
   MaxSandbox::setLoadScript(kSingle, withRevenue(0.007));
   env.advance(2s);

@@ -455,7 +455,7 @@ TEST_F(RewardedTest, ADisplayFailureIsReportedAndRetried) {
 }
 
 TEST_F(RewardedTest, PaidRevenueReachesThePolicyTheSinksTheSharedTiersAndTheFacade) {
-  test::FakeSlice<test::RecordingFacade> facade;
+  test::FakeSlice<test::RecordingFacadeSlice> facade;
   UserDefaults::standardUserDefaults().setDouble(0.005, "TaichiTroasTotalUSD");
   MaxLoadScript script;
   script.revenue = 0.03;
@@ -494,8 +494,8 @@ TEST_F(RewardedTest, PaidRevenueReachesThePolicyTheSinksTheSharedTiersAndTheFaca
   }
   EXPECT_TRUE(FirebaseSandbox::eventsNamed("Total_Ads_Revenue_004").empty());
   EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey("TaichiTroasLastTier"), 2);
-  ASSERT_EQ(facade->events.size(), 1u);
-  Json event = facade->events[0];
+  ASSERT_EQ(facade->reports.size(), 1u);
+  Json event = facade->reports[0];
   EXPECT_EQ(event["name"], "ad_reward_show");
   EXPECT_FALSE(event["parameters"]["auction_id"].get<std::string>().empty());
   event["parameters"].erase("auction_id");
@@ -506,7 +506,7 @@ TEST_F(RewardedTest, PaidRevenueReachesThePolicyTheSinksTheSharedTiersAndTheFaca
 }
 
 TEST_F(RewardedTest, RevenueOfZeroReportsNothingAndASuggestedSwitchIsLogged) {
-  test::FakeSlice<test::RecordingFacade> facade;
+  test::FakeSlice<test::RecordingFacadeSlice> facade;
   loadWith(kSingle, 0.0);
   start(false).loadRewardedVideo();
   env.runUntilIdle();
@@ -515,7 +515,7 @@ TEST_F(RewardedTest, RevenueOfZeroReportsNothingAndASuggestedSwitchIsLogged) {
   EXPECT_TRUE(logged("🎬 [MAX Rewarded] ❌ Revenue data 无效或收入为空"));
   EXPECT_TRUE(OVAdUnitPerformanceRecord::stored(kSingle).is_null());
   EXPECT_TRUE(FirebaseSandbox::eventsNamed("ad_impression").empty());
-  EXPECT_TRUE(facade->events.empty());
+  EXPECT_TRUE(facade->reports.empty());
   EXPECT_TRUE(AdjustSandbox::trackedAdRevenues().empty());  // nothing at 0
 
   test::refuseRewardedShows({});
@@ -526,8 +526,8 @@ TEST_F(RewardedTest, RevenueOfZeroReportsNothingAndASuggestedSwitchIsLogged) {
   manager().showRewardedVideoForScene("SCENE_RV");
   env.runUntilIdle();
   EXPECT_TRUE(logged("🎬 [MAX Rewarded] 🔄 FB策略触发：建议切换广告位"));
-  ASSERT_EQ(facade->events.size(), 1u);
-  EXPECT_EQ(facade->events[0]["parameters"]["ad_scene"], "SCENE_RV");  // no placement
+  ASSERT_EQ(facade->reports.size(), 1u);
+  EXPECT_EQ(facade->reports[0]["parameters"]["ad_scene"], "SCENE_RV");  // no placement
   // The single unit is the configured primary.
   EXPECT_EQ(FirebaseSandbox::eventsNamed("ad_impression")[0].parameters["ad_unit_source"],
             "primary");

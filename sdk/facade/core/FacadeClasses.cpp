@@ -14,8 +14,8 @@ void registerClasses(platform::ClassRegistry& registry) {
         return OrvaneSDKPublic::sharedUnlessTearingDown();
       },
       {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
-       "-getNetworkInfo", "-reportEventWithName:parameters:",
-       "-startNetworkMonitoringWithCallback:"});
+       "-getNetworkInfo",
+       "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:"});
 }
 
 }  // namespace orvane::facade

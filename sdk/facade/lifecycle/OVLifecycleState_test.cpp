@@ -98,8 +98,7 @@ TEST_F(OVLifecycleVocabularyTest, PossibleTransitionsListEveryAllowedStateInOrde
   using V = std::vector<OVLifecycleState>;
   EXPECT_EQ(OVLifecycleUtils::possibleTransitionsFromState(OVLifecycleStateSuspended),
             (V{S(4), S(5), S(6)}));
-  EXPECT_EQ(OVLifecycleUtils::possibleTransitionsFromState(OVLifecycleStateTerminating),
-            (V{S(7)}));
+  EXPECT_EQ(OVLifecycleUtils::possibleTransitionsFromState(OVLifecycleStateTerminating), (V{S(7)}));
   // Candidates stop before Terminated: it is never listed.
   EXPECT_EQ(OVLifecycleUtils::possibleTransitionsFromState(OVLifecycleStateTerminated), (V{}));
   EXPECT_EQ(OVLifecycleUtils::possibleTransitionsFromState(OVLifecycleStateUnknown),
