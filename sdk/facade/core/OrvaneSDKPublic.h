@@ -22,6 +22,7 @@
 #include "platform/system/UserActivity.h"
 #include "sdk/account/login/KVLoginRequest.h"
 #include "sdk/account/login/KVLoginResponse.h"
+#include "sdk/ads/scenes/OVBannerSceneType.h"
 #include "sdk/ads/strategy/KVAdStrategyResponse.h"
 #include "sdk/analytics/services/OVAdjustAttributionInfo.h"
 #include "sdk/analytics/services/OVAdjustDelegate.h"
@@ -30,6 +31,7 @@
 #include "sdk/facade/OVLoginStateCode.h"
 #include "sdk/facade/byname/OrvaneMAXManagerByName.h"
 #include "sdk/facade/core/OVAttributionInitState.h"
+#include "sdk/facade/core/OVRemoveAdType.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 
@@ -299,6 +301,55 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   };
   static constexpr const char* kComplianceManagerClass = "OVComplianceManager";
 
+  // Login operations.
+  using AppleSignInCompletion = std::function<void(bool success, const Json& userInfo)>;
+  void startAppleSignInWithCompletion(
+      AppleSignInCompletion completion);          // startAppleSignInWithCompletion:
+  void setLoginDialogLanguageType(int64_t type);  // setLoginDialogLanguageType:
+  int64_t getLoginStateCode() const;
+  void logout();
+
+  // Ad operations by the active mediation service.
+  void showRewardedVideo(const std::string& placementId,
+                         const std::shared_ptr<platform::ui::ViewController>& viewController,
+                         const std::string& scene);  // showRewardedVideo:viewController:scene:
+
+  // Interstitials and banners by scene.
+  void showInterstitialForScene(const std::string& scene);  // showInterstitialForScene:
+  void showBannerAd(const std::string& scene, OVBannerPosition position,
+                    bool enableShortScreenDetection);  // showBannerAd:position:enableShort…:
+  void hideBannerForScene(const std::string& scene);   // hideBannerForScene:
+
+  // User scenes and the remove-ads switches.
+  static void SetUserScene(const std::string& scene, int64_t level,
+                           const Json& properties);  // +SetUserScene:level:jsonStr:
+  static bool shouldTriggerInterstitialForScene(
+      const std::string& scene, int64_t level);   // +shouldTriggerInterstitialForScene:level:
+  void setRemoveAd(int64_t type, bool isRemove);  // setRemoveAd:isRemove:
+  bool isRemoveAd(int64_t type) const override;   // isRemoveAd:
+
+  // Analytics.
+  void thinkingSetSuperPropertiesJsonStr(
+      const Json& properties);  // thinkingSetSuperPropertiesJsonStr:
+  void thinkingTrackEventWithKey(const std::string& key,
+                                 const Json& properties);  // thinkingTrackEventWithKey:jsonStr:
+  void thinkingTrackUserPropertiesJsonStr(
+      const Json& properties);  // thinkingTrackUserPropertiesJsonStr:
+  void thinkingUser_setOnceWithKey(const std::string& key,
+                                   const std::string& value);  // thinkingUser_setOnceWithKey:value:
+
+  // Device, network, vibration and store utilities.
+  void requestAppStoreReview();
+  void openGameAppStore();
+  static bool copyTextToClipboardWithText(
+      const std::string& text);  // +copyTextToClipboardWithText:
+  std::string fetchIPGeo() override;
+  void vibrateWithType(int64_t type);  // vibrateWithType:
+
+  // Logging and debug views.
+
+  // Facebook.
+
  private:
   struct LoginAttempt;
   using LoginAttemptPtr = std::shared_ptr<const LoginAttempt>;
@@ -392,6 +443,22 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   mutable std::mutex networkMutex_;
   std::vector<NetworkStatusCallback> networkCallbacks_;
   bool networkMonitoring_ = false;
+
+  // Login operations.
+
+  // Ad operations by the active mediation service.
+
+  // Interstitials and banners by scene.
+
+  // User scenes and the remove-ads switches.
+
+  // Analytics.
+
+  // Device, network, vibration and store utilities.
+
+  // Logging and debug views.
+
+  // Facebook.
 };
 
 }  // namespace orvane

@@ -1,0 +1,97 @@
+// Operations whose full behaviour lands with their own areas. Each logs that it did nothing and
+// answers the neutral value, so that callers build and run meanwhile. Remove an entry when its
+// real definition lands.
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "sdk/facade/core/OVStandardUserScenes.h"
+#include "sdk/facade/core/OrvaneSDKPublic.h"
+#include "sdk/foundation/log/KVLogUtils.h"
+
+namespace orvane {
+
+namespace {
+
+void notAvailable(const char* operation) {
+  KVLogUtils::warning(KVLogTagAPI, "[OrvaneSDKPublic] %s: not available in this build", operation);
+}
+
+}  // namespace
+
+// Login operations.
+void OrvaneSDKPublic::startAppleSignInWithCompletion(AppleSignInCompletion completion) {
+  notAvailable("startAppleSignInWithCompletion:");
+  if (completion) completion(false, Json::object());
+}
+void OrvaneSDKPublic::setLoginDialogLanguageType(int64_t /*type*/) {
+  notAvailable("setLoginDialogLanguageType:");
+}
+int64_t OrvaneSDKPublic::getLoginStateCode() const { return -1; }
+void OrvaneSDKPublic::logout() { notAvailable("logout"); }
+
+// Ad operations by the active mediation service.
+void OrvaneSDKPublic::showRewardedVideo(const std::string& /*placementId*/,
+                                        const std::shared_ptr<platform::ui::ViewController>&,
+                                        const std::string& /*scene*/) {
+  notAvailable("showRewardedVideo:viewController:scene:");
+}
+
+// Interstitials and banners by scene.
+void OrvaneSDKPublic::showInterstitialForScene(const std::string& /*scene*/) {
+  notAvailable("showInterstitialForScene:");
+}
+void OrvaneSDKPublic::showBannerAd(const std::string& /*scene*/, OVBannerPosition /*position*/,
+                                   bool /*enableShortScreenDetection*/) {
+  notAvailable("showBannerAd:position:enableShortScreenDetection:");
+}
+void OrvaneSDKPublic::hideBannerForScene(const std::string& /*scene*/) {
+  notAvailable("hideBannerForScene:");
+}
+
+// User scenes and the remove-ads switches.
+const std::set<std::string>& OVStandardUserScenes() {
+  static const std::set<std::string> none;
+  return none;
+}
+std::optional<std::string> OVNormalizedStandardUserScene(const std::optional<std::string>&) {
+  return std::nullopt;
+}
+void OrvaneSDKPublic::SetUserScene(const std::string& /*scene*/, int64_t /*level*/,
+                                   const Json& /*properties*/) {
+  notAvailable("SetUserScene:level:jsonStr:");
+}
+bool OrvaneSDKPublic::shouldTriggerInterstitialForScene(const std::string& /*scene*/,
+                                                        int64_t /*level*/) {
+  return false;
+}
+void OrvaneSDKPublic::setRemoveAd(int64_t /*type*/, bool /*isRemove*/) {
+  notAvailable("setRemoveAd:isRemove:");
+}
+bool OrvaneSDKPublic::isRemoveAd(int64_t /*type*/) const { return false; }
+
+// Analytics.
+void OrvaneSDKPublic::thinkingSetSuperPropertiesJsonStr(const Json& /*properties*/) {
+  notAvailable("thinkingSetSuperPropertiesJsonStr:");
+}
+void OrvaneSDKPublic::thinkingTrackEventWithKey(const std::string& /*key*/,
+                                                const Json& /*properties*/) {
+  notAvailable("thinkingTrackEventWithKey:jsonStr:");
+}
+void OrvaneSDKPublic::thinkingTrackUserPropertiesJsonStr(const Json& /*properties*/) {
+  notAvailable("thinkingTrackUserPropertiesJsonStr:");
+}
+void OrvaneSDKPublic::thinkingUser_setOnceWithKey(const std::string& /*key*/,
+                                                  const std::string& /*value*/) {
+  notAvailable("thinkingUser_setOnceWithKey:value:");
+}
+
+// Device, network, vibration and store utilities.
+void OrvaneSDKPublic::requestAppStoreReview() { notAvailable("requestAppStoreReview"); }
+void OrvaneSDKPublic::openGameAppStore() { notAvailable("openGameAppStore"); }
+bool OrvaneSDKPublic::copyTextToClipboardWithText(const std::string& /*text*/) { return false; }
+std::string OrvaneSDKPublic::fetchIPGeo() { return ""; }
+void OrvaneSDKPublic::vibrateWithType(int64_t /*type*/) { notAvailable("vibrateWithType:"); }
+
+}  // namespace orvane
