@@ -2,11 +2,8 @@
 // answers the neutral value, so that callers build and run meanwhile. Remove an entry when its
 // real definition lands.
 
-#include <optional>
-#include <set>
 #include <string>
 
-#include "sdk/facade/core/OVStandardUserScenes.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 
@@ -51,13 +48,6 @@ void OrvaneSDKPublic::hideBannerForScene(const std::string& /*scene*/) {
 }
 
 // User scenes and the remove-ads switches.
-const std::set<std::string>& OVStandardUserScenes() {
-  static const std::set<std::string> none;
-  return none;
-}
-std::optional<std::string> OVNormalizedStandardUserScene(const std::optional<std::string>&) {
-  return std::nullopt;
-}
 void OrvaneSDKPublic::SetUserScene(const std::string& /*scene*/, int64_t /*level*/,
                                    const Json& /*properties*/) {
   notAvailable("SetUserScene:level:jsonStr:");
