@@ -12,6 +12,7 @@
 #include "sdk/facade/core/FacadeClasses.h"
 #include "sdk/purchases/PurchasesClasses.h"
 #include "shell/AppController.h"
+#include "shell/AppControllerScript.h"
 #include "shell/OrvaneSDKFacade.h"
 #include "shell/SceneDelegate.h"
 
@@ -28,6 +29,7 @@ void registerClasses(platform::ClassRegistry& registry,
       });
   platform::ui::WindowSceneDelegateClass::registerClass<SceneDelegate>(registry,
                                                                        SceneDelegate::kClassName);
+  registerAppControllerScript(registry);
   registerServiceClasses(registry);
 }
 

@@ -9,8 +9,9 @@
 namespace orvane::shell {
 
 // The shell's classes looked up by name: "AppController" (the application delegate, made with
-// the facade `facade` gives), "SceneDelegate" (the scene configuration's delegate class) and the
-// service classes project.json may name (registerServiceClasses).
+// the facade `facade` gives, and its class methods for the game script), "SceneDelegate" (the scene
+// configuration's delegate class) and the service classes project.json may name
+// (registerServiceClasses).
 void registerClasses(platform::ClassRegistry& registry,
                      std::function<std::shared_ptr<SDKFacade>()> facade);
 

@@ -150,6 +150,11 @@ void ScriptEngine::Impl::callNative(const v8::FunctionCallbackInfo<v8::Value>& i
   } catch (const std::exception& e) {
     result = NativeResult::fail(e.what());
   }
+  detail::deliver(info, result);
+}
+
+void detail::deliver(const v8::FunctionCallbackInfo<v8::Value>& info, const NativeResult& result) {
+  v8::Isolate* isolate = info.GetIsolate();
   if (result.error) {
     v8::Local<v8::String> text;
     if (detail::newString(isolate, *result.error).ToLocal(&text)) {
@@ -158,7 +163,7 @@ void ScriptEngine::Impl::callNative(const v8::FunctionCallbackInfo<v8::Value>& i
     return;
   }
   if (result.undefined) return;
-  info.GetReturnValue().Set(detail::toV8(isolate, ctx, result.value));
+  info.GetReturnValue().Set(detail::toV8(isolate, isolate->GetCurrentContext(), result.value));
 }
 
 // --- ScriptObject ---

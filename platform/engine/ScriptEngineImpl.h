@@ -28,6 +28,8 @@ Json toJson(v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::
 v8::Local<v8::Value> toV8(v8::Isolate* isolate, v8::Local<v8::Context> context, const Json& value);
 // A V8 string of the UTF-8 text (invalid sequences become U+FFFD); empty when too long.
 v8::MaybeLocal<v8::String> newString(v8::Isolate* isolate, std::string_view text);
+// Hands a native function's result to the calling script: its value, nothing, or the exception.
+void deliver(const v8::FunctionCallbackInfo<v8::Value>& info, const NativeResult& result);
 
 }  // namespace detail
 

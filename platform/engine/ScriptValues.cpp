@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,27 @@
 namespace orvane::platform::engine::detail {
 
 std::string toStdString(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+  if (!value.IsEmpty() && value->IsString()) {
+    // Written once, straight into the result: script texts pass here on every native call.
+    v8::Local<v8::String> string = value.As<v8::String>();
+    if (string->IsOneByte()) {
+      // Mostly ASCII, which is its own UTF-8: a plain copy.
+      const int length = string->Length();
+      std::string text(static_cast<size_t>(length), '\0');
+      string->WriteOneByte(isolate, reinterpret_cast<uint8_t*>(text.data()), 0, length,
+                           v8::String::NO_NULL_TERMINATION);
+      if (std::all_of(text.begin(), text.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return text;
+      }
+    }
+    std::string text(static_cast<size_t>(string->Utf8Length(isolate)), '\0');
+    const int written =
+        string->WriteUtf8(isolate, text.data(), static_cast<int>(text.size()), nullptr,
+                          v8::String::NO_NULL_TERMINATION | v8::String::REPLACE_INVALID_UTF8);
+    text.resize(static_cast<size_t>(std::max(written, 0)));
+    return text;
+  }
   v8::String::Utf8Value utf8(isolate, value);
   return *utf8 ? std::string(*utf8, static_cast<size_t>(utf8.length())) : std::string();
 }
