@@ -95,7 +95,12 @@ const char* scriptTypeName(ScriptType type) {
 std::optional<std::string> ScriptArguments::text(size_t index) const {
   const Json& value = values_[index];
   if (!value.is_string()) return std::nullopt;
-  return value.get<std::string>();
+  return value.get_ref<const std::string&>();
+}
+
+std::string ScriptArguments::textOrEmpty(size_t index) const {
+  const Json& value = values_[index];
+  return value.is_string() ? value.get_ref<const std::string&>() : std::string();
 }
 
 std::optional<std::string> scriptArgumentProblem(const ScriptMethod& method,

@@ -26,7 +26,7 @@ class ScriptArguments {
 
   // A Text argument: none for null (textOrEmpty: the empty text).
   std::optional<std::string> text(size_t index) const;
-  std::string textOrEmpty(size_t index) const { return text(index).value_or(std::string()); }
+  std::string textOrEmpty(size_t index) const;
   int64_t integer(size_t index) const { return values_[index].get<int64_t>(); }
   bool boolean(size_t index) const { return values_[index].get<bool>(); }
   const Json& value(size_t index) const { return values_[index]; }

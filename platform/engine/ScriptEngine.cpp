@@ -163,6 +163,14 @@ void detail::deliver(const v8::FunctionCallbackInfo<v8::Value>& info, const Nati
     return;
   }
   if (result.undefined) return;
+  if (result.value.is_string()) {
+    // The common answer, which needs no context.
+    v8::Local<v8::String> text;
+    if (detail::newString(isolate, result.value.get_ref<const std::string&>()).ToLocal(&text)) {
+      info.GetReturnValue().Set(text);
+    }
+    return;
+  }
   info.GetReturnValue().Set(detail::toV8(isolate, isolate->GetCurrentContext(), result.value));
 }
 
@@ -317,6 +325,8 @@ void ScriptEngine::dispose() {
     if (auto handle = weak.lock()) handle->object.Reset();
   }
   impl_->handles.clear();
+  impl_->bridgeClassName.Reset();
+  impl_->bridgeEntries = {};
   impl_->context.Reset();
   impl_->isolate->Dispose();
   impl_->isolate = nullptr;

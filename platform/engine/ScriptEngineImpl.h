@@ -13,6 +13,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/engine/ReflectionBridge.h"
 #include "platform/engine/ScriptEngine.h"
 
 namespace orvane::platform::engine {
@@ -82,6 +83,11 @@ struct ScriptEngine::Impl {
     v8::Local<v8::Context> context;
     v8::Context::Scope contextScope;
   };
+
+  // The script class's entries the bridge has called, and the class's name as a script string
+  // (compared without reading it out on every call).
+  ReflectionBridge::Entries bridgeEntries;
+  v8::Global<v8::String> bridgeClassName;
 
   FileOperationDelegate files;
   std::map<uint64_t, ScriptTimer> timers;

@@ -35,6 +35,12 @@ std::string toStdString(v8::Isolate* isolate, v8::Local<v8::Value> value) {
 
 v8::MaybeLocal<v8::String> newString(v8::Isolate* isolate, std::string_view text) {
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // ASCII needs no decoding.
+    return v8::String::NewFromOneByte(isolate, reinterpret_cast<const uint8_t*>(text.data()),
+                                      v8::NewStringType::kNormal, static_cast<int>(text.size()));
+  }
   return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal,
                                  static_cast<int>(text.size()));
 }
