@@ -1,6 +1,7 @@
 #include "sdk/ads/AdsClasses.h"
 
 #include "sdk/ads/ironsource/IronSourceClasses.h"
+#include "sdk/ads/ironsource/OVBannerManagerClasses.h"
 #include "sdk/ads/ironsource/OVIronSourceFormatClasses.h"
 #include "sdk/ads/max/MaxClasses.h"
 #include "sdk/ads/scenes/OVInterstitialSceneInterceptor.h"
@@ -13,6 +14,7 @@ void registerClasses(platform::ClassRegistry& registry) {
   scenes::registerSceneNameClasses(registry);
   ironsource::registerIronSourceClasses(registry);
   ironsource::registerFormatClasses(registry);
+  ironsource::registerBannerClasses(registry);
   max::registerMaxClasses(registry);
   // The facade's mediation start-up hands the scene manager its targets and starts it.
   registry.registerInstance<OVInterstitialSceneManagerByName>(
