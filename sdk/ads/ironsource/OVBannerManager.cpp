@@ -103,23 +103,6 @@ void OVBannerManager::setBannerDirectionWithTop(bool top) {
   info("📍 设置横幅广告位置: %@", std::string(top ? "顶部" : "底部"));
 }
 
-KVAdScene OVBannerManager::strategySceneFor(OVBannerSceneType scene) {
-  switch (static_cast<int64_t>(scene)) {
-    case 0:
-      return 32;
-    case 1:
-      return 8;
-    case 2:
-    case 3:
-    case 4:
-      return static_cast<int64_t>(scene);
-    case 5:
-      return 6;
-    default:
-      return static_cast<int64_t>(scene) > 5 ? 8 : 32;
-  }
-}
-
 std::string OVBannerManager::stringFromBannerScene(OVBannerSceneType scene) {
   switch (scene) {
     case OVBannerSceneType::LevelEnter:

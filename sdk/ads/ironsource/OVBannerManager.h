@@ -82,8 +82,6 @@ class OVBannerManager : public std::enable_shared_from_this<OVBannerManager>,
   void switchToSecondaryAdIfNeeded();
   void performBannerShowWithScene(const std::string& scene);  // performBannerShowWithScene:
 
-  // The strategy manager's number of a banner scene, for the show records.
-  static KVAdScene strategySceneFor(OVBannerSceneType scene);
   // The banner scene's name: 1 to 8 by the scene table, any other "SCENE_BANNER_INIT".
   static std::string stringFromBannerScene(OVBannerSceneType scene);  // stringFromBannerScene:
 

@@ -9,6 +9,8 @@
 
 #include "platform/base/ClassRegistry.h"
 #include "platform/system/Application.h"
+#include "platform/system/Device.h"
+#include "platform/system/DeviceProfile.h"
 #include "platform/system/Screen.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/View.h"
@@ -153,6 +155,13 @@ TEST_F(OVBannerManagerTest, ADirectShowPlacesALoadedBannerAndRecordsTheShow) {
   EXPECT_EQ(events("SDK_ad_show_request").size(), 1u);
   EXPECT_EQ(manager().bannerView()->frame().origin.y, container()->safeAreaInsets().top);
   EXPECT_TRUE(logged("📍 校正为顶部位置"));
+  EXPECT_FALSE(logged("检测到短屏设备"));
+  platform::Device::Sandbox::setProfile(platform::DeviceProfile::shortPhone());
+  manager().showBannerAd(OVBannerSceneType::LevelEnter, OVBannerPosition::BottomTop, false);
+  EXPECT_FALSE(logged("检测到短屏设备"));
+  manager().showBannerAd(OVBannerSceneType::LevelEnter, OVBannerPosition::BottomTop, true);
+  EXPECT_TRUE(logged("检测到短屏设备 (高度: 568)"));
+  EXPECT_FALSE(manager().isTop());
 }
 
 TEST_F(OVBannerManagerTest, DirectShowRefusalsKeepTheRequestForTheNextLoad) {
@@ -279,13 +288,7 @@ TEST_F(OVBannerManagerTest, ShowsAreRecordedWhereTheShowTestReadsThem) {
   EXPECT_EQ(delegate->take(), (Lines{"showFail SCENE_BANNER_LEVEL_WIN OrvaneSDK 2001"}));
 }
 
-TEST_F(OVBannerManagerTest, SceneNumbersAndNames) {
-  const std::vector<std::pair<int64_t, KVAdScene>> numbers = {
-      {0, 32}, {1, 8}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {6, 8}, {8, 8}, {99, 8}};
-  for (const auto& [scene, number] : numbers) {
-    EXPECT_EQ(OVBannerManager::strategySceneFor(static_cast<OVBannerSceneType>(scene)), number)
-        << scene;
-  }
+TEST_F(OVBannerManagerTest, SceneNames) {
   const std::vector<std::pair<int64_t, std::string>> names = {
       {0, "SCENE_BANNER_INIT"},       {1, kEnter},
       {2, "SCENE_BANNER_INIT"},       {3, kWin},
