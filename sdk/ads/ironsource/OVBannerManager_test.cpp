@@ -300,6 +300,31 @@ TEST_F(OVBannerManagerTest, SceneNames) {
   }
 }
 
+TEST_F(OVBannerManagerTest, TheStrategyNumberFormTakesTheInitOrTheLevelEnterScene) {
+  single();
+  for (const auto& [number, name] :
+       std::vector<std::pair<KVAdScene, std::string>>{{32, "SCENE_BANNER_INIT"}, {9, kEnter}}) {
+    manager().showBannerWithScene(number);
+    EXPECT_EQ(manager().pendingBannerScene(), name) << number;
+  }
+}
+
+TEST_F(OVBannerManagerTest, PreloadOnlyAndTheDelayedReload) {
+  single().preloadBannerOnly();
+  EXPECT_EQ(eventValues("SDK_ad_fill_request", "w_preload"), (std::vector<Json>{1}));
+  env.runUntilIdle();
+  EXPECT_EQ(manager().bannerView()->superview(), nullptr);
+  manager().reLoad();
+  env.advance(seconds(4));
+  EXPECT_EQ(loads().size(), 1u);
+  env.advance(seconds(1));
+  EXPECT_EQ(loads().size(), 2u);
+  manager().hideBanner();
+  manager().reLoad();  // closed: nothing
+  env.advance(seconds(600));
+  EXPECT_EQ(loads().size(), 2u);
+}
+
 TEST_F(OVBannerManagerTest, SizeRules) {
   struct Case {
     Size frame, intrinsic, container;
