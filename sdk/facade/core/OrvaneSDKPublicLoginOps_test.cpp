@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Description.h"
 #include "platform/system/AuthorizationController.h"
+#include "platform/system/Keychain.h"
 #include "platform/system/UserDefaults.h"
 #include "sdk/account/AccountClasses.h"
 #include "sdk/account/login/KVLocalizationHelper.h"
@@ -17,6 +18,7 @@
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/api/KVPersistedLoginInfo.h"
+#include "sdk/foundation/byname/KVLoginDialogManagerByName.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "testing/support/LoginTestSupport.h"
@@ -242,6 +244,17 @@ TEST_F(OrvaneSDKPublicLoginOpsTest, ASuccessStoresTheLoginAndTellsThePipeline) {
   EXPECT_EQ(KVEventReportManager::sharedManager().snapshot().userUUID, "U-100");
 }
 
+TEST_F(OrvaneSDKPublicLoginOpsTest, AKeychainThatRefusesTheTokenIsLogged) {
+  defaults().setString("DEV-SERVER", KVPersistedLoginInfo::kDeviceUuidKey);
+  platform::Keychain::Sandbox::lock();
+  const auto& result = login();
+  platform::Keychain::Sandbox::unlock();
+  EXPECT_TRUE(result.success) << "the login itself stands";
+  EXPECT_FALSE(KVPersistedLoginInfo::readAccessToken());
+  EXPECT_TRUE(logged("[OrvaneSDKPublic] 登录Token保存到钥匙串失败: " +
+                     KVLogUtils::tokenFingerprintForLogging(std::string(test::kAccessToken))));
+}
+
 TEST_F(OrvaneSDKPublicLoginOpsTest, TheDeviceIdentityIsSentWhateverTheCallerSays) {
   const std::string device = deviceIdentity();
   ASSERT_FALSE(device.empty());
@@ -377,6 +390,26 @@ TEST_F(OrvaneSDKPublicLoginOpsTest, SignInWithAppleRunsTheManagersAuthorisation)
   EXPECT_EQ(AppleSandbox::performances().size(), 1u);
   EXPECT_EQ(sdk().getLoginStateCode(), OVLoginStateCodeLoginSuccess);
   EXPECT_EQ(facade->autoLogins(), 1) << "the manager runs the auto-login flow again";
+}
+
+// A login dialog manager that does not answer the authorisation.
+class SilentDialogManager : public KVLoginDialogManagerByName {
+ public:
+  using Slice = KVLoginDialogManagerByName;
+  static constexpr const char* kClassName = "KVLoginDialogManager";
+  std::vector<std::string> selectors() const { return {"+sharedManager"}; }
+  void showAsyncLoginDialogWithCompletion(Completion) override {}
+};
+
+TEST_F(OrvaneSDKPublicLoginOpsTest, AManagerWithoutTheAuthorisationFailsAtOnce) {
+  test::FakeSlice<SilentDialogManager> manager;
+  manager.install();
+  sdk().startAppleSignInWithCompletion(appleRecorder());
+  const auto& result = only();
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(sdk().getLatestLoginInfo()["errorCode"], -1);
+  EXPECT_EQ(sdk().getLoginStateCode(), OVLoginStateCodeLoginFailed);
+  EXPECT_TRUE(logged("[OrvaneSDKPublic] ❌ KVLoginDialogManager 缺少 -performAuth:completion:"));
 }
 
 TEST_F(OrvaneSDKPublicLoginOpsTest, WithoutTheLoginAreaSignInWithAppleFailsAtOnce) {

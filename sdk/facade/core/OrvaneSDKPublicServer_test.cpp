@@ -266,6 +266,19 @@ TEST_F(OrvaneSDKPublicServerTest, TheAdStrategyComesBackWithItsBookkeepingDone) 
             (std::vector<std::string>{"ad-11", "ad-12", "SCENE_SDK_CONFIG-1"}));
 }
 
+TEST_F(OrvaneSDKPublicServerTest, WithoutStartUpSettingsTheDefaultTypeIsTheAdSdk) {
+  Json unnamed = test::strategyJson("x", 1, 10);
+  unnamed.erase("strategy_id");
+  server.on("POST", kAdPath,
+            Response::json(test::strategyAnswer(
+                {test::sceneJson("SCENE_B", {unnamed, test::strategyJson("ad-21", 1, 20)})})));
+  auto outcome = run(Operation::AdStrategy, "app", "U-1");
+  EXPECT_TRUE(outcome->success);
+  EXPECT_EQ(AdjustSandbox::globalCallbackParameters()["ad_sdk"], "IS&MAX");
+  EXPECT_EQ(appended("w_ad_strategy_id"), (std::vector<std::string>{"ad-21"}))
+      << "a strategy without an id adds nothing";
+}
+
 TEST_F(OrvaneSDKPublicServerTest, TheGameStrategyIsReKeyedForTheGame) {
   const Json scenes =
       Json::array({{{"scene_name", "level_combo"},
