@@ -302,12 +302,57 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   static constexpr const char* kComplianceManagerClass = "OVComplianceManager";
 
   // Login operations.
+  // Each outcome is stored as the latest login-flow record and state code before the caller
+  // hears of it. Main thread; completions on the main queue unless said otherwise.
+  static constexpr const char* kSDKErrorDomain = "OrvaneSDK";
+  // Success flag, the login-flow record (null when none), the error record.
+  using LoginCompletion =
+      std::function<void(bool success, const Json& info, const std::optional<Error>& error)>;
+  // What the shell's account binding hears: the success flag and the login-flow record.
   using AppleSignInCompletion = std::function<void(bool success, const Json& userInfo)>;
+  // The login with the device identity, whatever `iosUuid` says (it only reaches the event
+  // pipeline). An empty app id fails at once, before returning.
+  void loginWithAppId(
+      const std::optional<std::string>& appId, const std::optional<std::string>& iosUuid,
+      const std::optional<std::string>& countryCode,
+      LoginCompletion completion);  // loginWithAppId:iosUuid:countryCode:completion:
+  // The login dialog manager's dialog; with the login switch off it fails at once.
+  void showLoginDialogWithCompletion(LoginCompletion completion);  // showLoginDialogWithCompletion:
+  // Sign in with Apple to bind an account; a device that already has one gets the device-bound
+  // card instead. With the login switch off or without the login area it fails at once.
   void startAppleSignInWithCompletion(
       AppleSignInCompletion completion);          // startAppleSignInWithCompletion:
   void setLoginDialogLanguageType(int64_t type);  // setLoginDialogLanguageType:
+  // The forced dialog language of a type: 1 "zh-Hans" … 6 "pt"; none (the system's) otherwise.
+  static std::optional<std::string> loginDialogLanguageCode(int64_t type);
+  Json getLatestLoginInfo() const;
   int64_t getLoginStateCode() const;
+  // Forgets the latest outcome (state code 0) and the stored login.
   void logout();
+
+  // Requests to the API server on the application's behalf, for the given user or else the
+  // logged-in one. Argument errors come back at once on the caller's thread, service outcomes on
+  // the main queue. Any thread; a completion may be empty.
+  using AdStrategyCompletion =
+      std::function<void(bool success, const std::optional<KVAdStrategyResponse>& response,
+                         const std::optional<Error>& error)>;
+  // The strategies re-keyed for the game: an array with one dictionary per scene.
+  using GameStrategyCompletion =
+      std::function<void(bool success, const Json& strategies, const std::optional<Error>& error)>;
+  // The server's message.
+  using FCMTokenCompletion = std::function<void(
+      bool success, const std::optional<std::string>& message, const std::optional<Error>& error)>;
+  void getAdStrategyWithAppId(
+      const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
+      AdStrategyCompletion completion);  // getAdStrategyWithAppId:uuid:completion:
+  void getGameStrategyWithAppId(
+      const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
+      GameStrategyCompletion completion);  // getGameStrategyWithAppId:uuid:completion:
+  // uploadFCMTokenWithAppId:uuid:fcmToken:completion:
+  void uploadFCMTokenWithAppId(const std::optional<std::string>& appId,
+                               const std::optional<std::string>& uuid,
+                               const std::optional<std::string>& fcmToken,
+                               FCMTokenCompletion completion);
 
   // Ad operations by the active mediation service.
   void showRewardedVideo(const std::string& placementId,
@@ -329,6 +374,24 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   bool isRemoveAd(int64_t type) const override;   // isRemoveAd:
 
   // Analytics.
+  // Each hands the call to the sink that owns it (Adjust, ThinkingData, Firebase or the in-house
+  // pipeline) and returns at once; refusals are log lines. Any thread.
+  using FirebaseCompletion = std::function<void(const std::optional<Error>& error)>;
+  void trackAdjustEvent(const std::string& eventToken);  // trackAdjustEvent:
+  // Text that is not a JSON object is logged and the event goes without parameters.
+  void trackAdjustEvent(
+      const std::string& eventToken,
+      const std::optional<std::string>& jsonString);  // trackAdjustEvent:jsonString:
+  // +reportEventWithName:parameters: — the parameters as compact JSON text, then the text form.
+  static void reportEventWithNameStatic(const std::optional<std::string>& name,
+                                        const Json& parameters);
+  // +reportEventWithName:jsonString: — one in-house event with the object's members, plus
+  // "event_name" and "event_time" (now in milliseconds) unless given; text that is not a JSON
+  // object is logged and the event goes with those two alone. An empty name sends nothing.
+  static void reportEventWithNameJsonString(const std::optional<std::string>& name,
+                                            const std::optional<std::string>& jsonString);
+  // A dictionary or JSON text: ThinkingData's super properties, then the in-house pipeline's
+  // common properties (only when it reads as a dictionary).
   void thinkingSetSuperPropertiesJsonStr(
       const Json& properties);  // thinkingSetSuperPropertiesJsonStr:
   void thinkingTrackEventWithKey(const std::string& key,
@@ -337,6 +400,27 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
       const Json& properties);  // thinkingTrackUserPropertiesJsonStr:
   void thinkingUser_setOnceWithKey(const std::string& key,
                                    const std::string& value);  // thinkingUser_setOnceWithKey:value:
+  // The level events: the in-house pipeline at once (start, win with progress 100, lose with 0),
+  // ThinkingData from the global queue.
+  static void SDK_Level_Start(int64_t level);   // +SDK_Level_Start:
+  static void SDK_Level_Win(int64_t level);     // +SDK_Level_Win:
+  static void SDK_Level_Lose(int64_t level);    // +SDK_Level_Lose:
+  static void SDK_Level_Enter(int64_t level);   // +SDK_Level_Enter:
+  static void SDK_Level_Revive(int64_t level);  // +SDK_Level_Revive:
+  static void SDK_Level_Retry(int64_t level);   // +SDK_Level_Retry:
+  static void SDK_Level_Prop(int64_t level);    // +SDK_Level_Prop:
+  // Two log lines, the second from the global queue; sends nothing.
+  static void runLevelEventTrackingTests();
+  // An empty name is refused with an error line.
+  void logFirebaseEvent(const std::string& name,
+                        const Json& parameters);  // logFirebaseEvent:parameters:
+  // The completion hears an empty name's refusal at once, before returning; the Firebase
+  // manager's outcome otherwise.
+  void logFirebaseEvent(const std::string& name, const Json& parameters,
+                        FirebaseCompletion completion);  // logFirebaseEvent:parameters:completion:
+  void setFirebaseUserProperty(const std::optional<std::string>& value,
+                               const std::string& name);  // setFirebaseUserProperty:forName:
+  void setFirebaseUserId(const std::optional<std::string>& userId);  // setFirebaseUserId:
 
   // Device, network, vibration and store utilities.
   void requestAppStoreReview();
@@ -445,6 +529,14 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   bool networkMonitoring_ = false;
 
   // Login operations.
+  void explicitLoginAnswered(const KVLoginResponse& response,
+                             const std::optional<std::string>& uuid,
+                             const std::optional<std::string>& iosUuid,
+                             const LoginCompletion& completion);
+  void explicitLoginFailed(const Error& error, const LoginCompletion& completion);
+  // A dialog's outcome as stored and passed on: "errorCode" added when an error came.
+  Json storeDialogOutcome(const Json& info, const std::optional<Error>& error);
+  void showDeviceBoundCard(AppleSignInCompletion completion);
 
   // Ad operations by the active mediation service.
 
