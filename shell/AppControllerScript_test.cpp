@@ -4,39 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/engine/EngineSandbox.h"
+#include "platform/base/Description.h"
+#include "platform/system/Bundle.h"
 #include "platform/system/PaymentQueue.h"
 #include "platform/system/ProductsRequest.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/ui/ApplicationSandbox.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "platform/vendors/VendorClasses.h"
-#include "sdk/account/AccountClasses.h"
-#include "sdk/ads/AdsClasses.h"
-#include "sdk/analytics/AnalyticsClasses.h"
-#include "sdk/facade/core/FacadeClasses.h"
-#include "sdk/facade/core/OrvaneSDKPublic.h"
-#include "sdk/foundation/api/KVAPIConfig.h"
-#include "sdk/foundation/config/OVConfigReader.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
-#include "sdk/foundation/log/KVLogUtils.h"
-#include "sdk/purchases/PurchasesClasses.h"
 #include "sdk/purchases/verify/OVInAppVerifyManager.h"
 #include "shell/AppController.h"
 #include "shell/ProgressViews.h"
-#include "testing/HttpTestServer.h"
-#include "testing/support/PurchasesTestSupport.h"
-#include "testing/support/ShellTestSupport.h"
+#include "testing/support/ScriptBridgeTestSupport.h"
 
 namespace orvane::shell {
 namespace {
@@ -48,86 +36,7 @@ using platform::engine::EngineSandbox;
 using Outcome = PaymentQueue::Sandbox::Outcome;
 using Strings = std::vector<std::string>;
 
-class AppControllerScriptTest : public test::ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    auto& registry = platform::ClassRegistry::shared();
-    platform::vendors::registerClasses(registry);
-    analytics::registerClasses(registry);
-    account::registerClasses(registry);
-    ads::registerClasses(registry);
-    purchases::registerClasses(registry);
-    facade::registerClasses(registry);
-    writeBundleFile("sdk_config_mediation.json", orvane::test::purchaseDocument().dump());
-    ProductsRequest::Sandbox::setProducts(orvane::test::purchaseCatalogue());
-    PaymentQueue::Sandbox::setConsumable("coins_100");
-    ASSERT_TRUE(server.start());
-    launch();
-    ASSERT_TRUE(OVConfigReader::sharedInstance().loadConfig());
-    KVAPIConfig::sharedConfig().setBaseURL(server.baseURL());
-    OrvaneSDKPublic::sharedInstance().setAdDelegate(controller());
-    // As the launch's setLogEnabled: does with the SDK's own facade.
-    KVLogUtils::enableLog(true);
-    env.runUntilIdle();
-    EngineSandbox::reset();
-  }
-
-  // jsb.reflection.callStaticMethod(<arguments>) in the game script, once queued work has run:
-  // its result ("<undefined>" for none), or "threw <message>".
-  Json script(const std::string& arguments) {
-    auto result = platform::engine::ScriptEngine::getInstance().evaluate(
-        "(function () { try { var r = jsb.reflection.callStaticMethod(" + arguments +
-        "); return r === undefined ? '<undefined>' : r; }"
-        " catch (e) { return 'threw ' + e.message; } })()");
-    EXPECT_TRUE(result.ok) << arguments;
-    env.runUntilIdle();
-    return result.value;
-  }
-  // A class method of AppController with the arguments in script.
-  Json call(const std::string& selector, const std::string& arguments = "") {
-    return script("'AppController', '" + selector + "'" +
-                  (arguments.empty() ? "" : ", " + arguments));
-  }
-
-  // The payloads of the user channel.
-  Strings userMessages() {
-    Strings payloads;
-    const Json all = received();
-    if (!all.is_array()) return payloads;
-    for (const auto& pair : all) {
-      if (pair.at(0) == "iOSSendUserMsg") payloads.push_back(pair.at(1).get<std::string>());
-    }
-    return payloads;
-  }
-  // The messages since `before` of them.
-  Strings messagesSince(size_t before) {
-    auto all = messages();
-    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()};
-  }
-
-  std::vector<Json> paymentBodies(std::string_view path) const {
-    std::vector<Json> bodies;
-    for (const auto& request : server.requestsTo(path)) {
-      bodies.push_back(
-          orvane::test::decipherPaymentBody(request.body).value_or(Json("<undecipherable>")));
-    }
-    return bodies;
-  }
-
-  static bool isPurchaseViewUp() {
-    auto& views = ProgressViews::sharedInstance();
-    return views.purchaseProgressView() != nullptr || views.purchaseMask() != nullptr;
-  }
-  static std::optional<std::string> restoreViewText() {
-    auto hud = ProgressViews::sharedInstance().restoreProgressView();
-    if (!hud || !hud->isVisible()) return std::nullopt;
-    auto label = std::dynamic_pointer_cast<platform::ui::Label>(hud->textLabel());
-    return label ? label->text() : std::nullopt;
-  }
-
-  orvane::test::HttpTestServer server;
-};
+using AppControllerScriptTest = test::ScriptBridgeTest;
 
 // Every class method the script may call, as the game knows them.
 const Strings kScriptSelectors = {

@@ -33,7 +33,7 @@ void registerClasses(platform::ClassRegistry& registry,
   registerServiceClasses(registry);
 }
 
-void registerApplicationClasses(platform::ClassRegistry& registry) {
+void registerAreaClasses(platform::ClassRegistry& registry) {
   platform::ui::registerClasses(registry);
   platform::vendors::registerClasses(registry);
   analytics::registerClasses(registry);
@@ -41,6 +41,10 @@ void registerApplicationClasses(platform::ClassRegistry& registry) {
   ads::registerClasses(registry);
   purchases::registerClasses(registry);
   facade::registerClasses(registry);
+}
+
+void registerApplicationClasses(platform::ClassRegistry& registry) {
+  registerAreaClasses(registry);
   registerClasses(registry, &makeOrvaneSDKFacade);
 }
 

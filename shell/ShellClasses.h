@@ -15,6 +15,9 @@ namespace orvane::shell {
 void registerClasses(platform::ClassRegistry& registry,
                      std::function<std::shared_ptr<SDKFacade>()> facade);
 
+// Every area's classes but the shell's.
+void registerAreaClasses(platform::ClassRegistry& registry);
+
 // Every area's classes and the shell's, with the SDK's own facade: the application's start-up.
 void registerApplicationClasses(platform::ClassRegistry& registry);
 
