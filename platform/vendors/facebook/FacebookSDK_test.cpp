@@ -309,6 +309,14 @@ TEST_F(FacebookSDKTest, ADialogThatCannotShowOrWhoseDelegateIsGoneTellsNothing) 
   EXPECT_FALSE(refused->canShow());
   EXPECT_FALSE(refused->show());
   FacebookSandbox::setShareDialogCanShow(true);
+  const FacebookSharingContent incomplete[] = {
+      FacebookSharePhotoContent{},
+      FacebookSharePhotoContent{{FacebookSharePhoto{ui::Image{"shot", {1, 1}}, true},
+                                 FacebookSharePhoto{std::nullopt, true}}},
+  };
+  for (const auto& content : incomplete) {
+    EXPECT_FALSE(FacebookShareDialog::dialogWithViewController(nullptr, content, sharer)->show());
+  }
   auto gone = std::make_shared<RecordingSharer>();
   EXPECT_TRUE(FacebookShareDialog::dialogWithViewController(nullptr, photo, gone)->show());
   gone.reset();

@@ -43,7 +43,15 @@ std::shared_ptr<FacebookShareDialog> FacebookShareDialog::dialogWithViewControll
 }
 
 bool FacebookShareDialog::canShow() const {
-  return content_.has_value() && vendor().service()->shareDialogCanShow;
+  if (!content_) return false;
+  // The SDK refuses a photo content without photos, or with a photo that has no image.
+  if (const auto* photos = std::get_if<FacebookSharePhotoContent>(&*content_)) {
+    if (photos->photos.empty()) return false;
+    for (const auto& photo : photos->photos) {
+      if (!photo.image) return false;
+    }
+  }
+  return vendor().service()->shareDialogCanShow;
 }
 
 bool FacebookShareDialog::show() {

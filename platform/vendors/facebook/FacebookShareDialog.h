@@ -61,7 +61,8 @@ class FacebookShareDialog : public std::enable_shared_from_this<FacebookShareDia
 
   const std::optional<FacebookSharingContent>& shareContent() const { return content_; }
 
-  // False without content, or when the sandbox says the dialog cannot show.
+  // False without content, for photos that are missing or have no image, or when the sandbox
+  // says the dialog cannot show.
   bool canShow() const;
   // Shows the dialog when it can; false otherwise.
   bool show();

@@ -203,6 +203,14 @@ TEST_F(OVFacebookManagerShareTest, ADialogThatCannotShowEndsInOneForwardAndKeeps
   EXPECT_EQ(heard->size(), 1u);
 }
 
+TEST_F(OVFacebookManagerShareTest, APhotoShareWithoutImageCannotShow) {
+  OVFacebookManager::shareImage(std::nullopt);
+  env.runUntilIdle();
+  EXPECT_EQ(shareEvents()[0].second["w_image_size"], "0x0");
+  ASSERT_EQ(lifecycle->forwards().size(), 1u);
+  EXPECT_EQ(lifecycle->forwards()[0].message, "无法显示分享对话框");
+}
+
 TEST_F(OVFacebookManagerShareTest, NoContentEndsInOneForward) {
   OVFacebookManager::sharedManager().showShareDialogWithContent(std::nullopt);
   env.runUntilIdle();

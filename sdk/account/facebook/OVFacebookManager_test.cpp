@@ -274,6 +274,36 @@ TEST_F(OVFacebookManagerTest, TheOlderLoginTakesThePublicProfileOnlyAndWarns) {
                 "⚠️ 使用已弃用的登录完成方法，建议使用新的login方法"),
             1u);
   EXPECT_EQ(linesContaining("facebook login newLogin"), 1u);
+
+  // An outcome with neither a result nor an error counts as a failed login.
+  lifecycle->clear();
+  OVFacebookManager::sharedManager().FBLoginCompleWithResult(std::nullopt, std::nullopt);
+  ASSERT_EQ(lifecycle->names(), Lines{"loginError"});
+  EXPECT_EQ(lifecycle->forwards()[0].error->code, 1003);
+  EXPECT_EQ(lifecycle->forwards()[0].error->localizedDescription(), "Facebook登录失败");
+}
+
+TEST_F(OVFacebookManagerTest, AProfileAnswerIsLoggedWithThePicturesAddressCut) {
+  FacebookAccessToken::setCurrentAccessToken(FacebookSandbox::sampleToken());
+  const struct {
+    Json answer;
+    const char* logged;
+  } cases[] = {
+      {test::facebookProfileAnswer(), R"("url":"https://graph.example")"},
+      {Json{{"id", "1"}, {"picture", {{"data", {{"url", "not a url"}}}}}},
+       R"x("url":"(无效地址)")x"},
+      {Json{{"id", "1"}, {"picture", {{"data", {{"url", 5}}}}}}, R"("url":5)"},
+      {Json{{"id", "1"}, {"picture", {{"data", "x"}}}}, R"("picture":{"data":"x"})"},
+      {Json{{"id", "1"}, {"picture", "x"}}, R"("picture":"x")"},
+      {Json::array({1}), "获取用户信息成功: [1]"},
+  };
+  for (const auto& c : cases) {
+    scriptProfile(c.answer);
+    OVFacebookManager::getUserInfo();
+    env.advance(1s);
+    EXPECT_EQ(linesContaining(c.logged), 1u) << c.logged;
+    env.log().clear();
+  }
 }
 
 TEST_F(OVFacebookManagerTest, TheLevelValueMappingKeepsWellFormedEntries) {

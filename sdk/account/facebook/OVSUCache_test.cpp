@@ -8,6 +8,7 @@
 #include "platform/system/UserDefaults.h"
 #include "platform/vendors/facebook/FacebookSandbox.h"
 #include "sdk/foundation/device/KVKeychainUUIDManager.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 #include "testing/TestEnvironment.h"
 
 namespace orvane {
@@ -66,6 +67,11 @@ TEST_F(OVSUCacheTest, AnItemWithoutProfileOrTokenKeepsWhatItHas) {
   EXPECT_EQ(OVSUCache::itemForSlot(3), tokenOnly);
   OVSUCache::saveItem(OVSUCacheItem{}, 4);
   EXPECT_EQ(OVSUCache::itemForSlot(4), OVSUCacheItem{});
+  // Null members read as absent.
+  ASSERT_EQ(Keychain::add(KeychainItem{
+                .service = "", .account = "v25", .data = R"({"profile":null,"token":null})"}),
+            platform::errSecSuccess);
+  EXPECT_EQ(OVSUCache::itemForSlot(5), OVSUCacheItem{});
 }
 
 TEST_F(OVSUCacheTest, AnEntryThatDoesNotReadIsNone) {
@@ -100,6 +106,17 @@ TEST_F(OVSUCacheTest, AnEntryOfOtherAccessibilityIsReplacedBySave) {
   OVSUCache::saveItem(account("tok-NEW-00000000002", "2"), 0);
   EXPECT_EQ(OVSUCache::itemForSlot(0), account("tok-NEW-00000000002", "2"));
   EXPECT_EQ(entriesNamed("v20"), 1u);
+}
+
+TEST_F(OVSUCacheTest, ASaveTheKeychainRefusesIsLogged) {
+  OVSUCache::itemForSlot(0);
+  Keychain::Sandbox::lock();
+  OVSUCache::saveItem(account("tok-A-000000000001", "1"), 0);
+  Keychain::Sandbox::unlock();
+  EXPECT_FALSE(OVSUCache::itemForSlot(0));
+  env.runUntilIdle();
+  KVLogUtils::flushForTesting();
+  EXPECT_TRUE(env.log().contains("[OVSUCache] 保存账号失败: slot=0, status=-25308"));
 }
 
 TEST_F(OVSUCacheTest, ClearingRemovesTheCacheEntriesOnly) {
