@@ -186,15 +186,22 @@ TEST_F(OrvaneSDKPublicFacebookTest, SharesNeedALinkOrAnImage) {
                   {"quote", ""}}));
   EXPECT_EQ(linesContaining("📘 Facebook分享链接: https://example.com"), 1u);
 
+  // Text that is no URL is shared as it is (the dialog gets no address) and logged as invalid.
+  facade().facebookShareLink("not a link", "q");
+  env.runUntilIdle();
+  EXPECT_EQ(linesContaining("📘 Facebook分享链接: (无效链接)"), 1u);
+  EXPECT_EQ(FacebookSandbox::recorder().last("showShareDialog")->arguments["content"]["contentURL"],
+            nullptr);
+
   FacebookSandbox::ShareScript cancel;
   cancel.outcome = FacebookSandbox::ShareScript::Outcome::Cancel;
   FacebookSandbox::scriptShare(cancel);
   facade().facebookShareImage(platform::ui::Image{"shot", {2, 3}});
   env.runUntilIdle();
-  ASSERT_EQ(results->heard.size(), 2u);
+  ASSERT_EQ(results->heard.size(), 3u);
   EXPECT_EQ(results->heard[0],
             (std::pair<std::string, Json>{"share", {{"success", 1}, {"message", "分享成功"}}}));
-  EXPECT_EQ(results->heard[1], (std::pair<std::string, Json>{"shareFailure", "用户取消分享"}));
+  EXPECT_EQ(results->heard[2], (std::pair<std::string, Json>{"shareFailure", "用户取消分享"}));
   EXPECT_EQ(test::linesWithAny(env, {"QUERYSECRET"}), Lines{});
 }
 
