@@ -2,10 +2,52 @@
 
 #include <memory>
 
+#include "sdk/account/byname/OVLifecycleManagerByName.h"
+#include "sdk/facade/core/OVLifecycleManager.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 
 namespace orvane::facade {
+
+namespace {
+
+// The lifecycle manager's Facebook forwarding, as the Facebook manager reaches it.
+class LifecycleManagerSlice final : public OVLifecycleManagerByName {
+ public:
+  void forwardFacebookLoginSuccess(const Json& userInfo) override {
+    if (auto manager = OVLifecycleManager::sharedUnlessTearingDown()) {
+      manager->forwardFacebookLoginSuccess(userInfo);
+    }
+  }
+  void forwardFacebookLoginError(const Error& error) override {
+    if (auto manager = OVLifecycleManager::sharedUnlessTearingDown()) {
+      manager->forwardFacebookLoginError(error);
+    }
+  }
+  void forwardFacebookLoginCancel() override {
+    if (auto manager = OVLifecycleManager::sharedUnlessTearingDown()) {
+      manager->forwardFacebookLoginCancel();
+    }
+  }
+  void forwardFacebookUserInfoSuccess(const Json& userInfo) override {
+    if (auto manager = OVLifecycleManager::sharedUnlessTearingDown()) {
+      manager->forwardFacebookUserInfoSuccess(userInfo);
+    }
+  }
+  void forwardFacebookUserInfoError(const Error& error) override {
+    if (auto manager = OVLifecycleManager::sharedUnlessTearingDown()) {
+      manager->forwardFacebookUserInfoError(error);
+    }
+  }
+  void forwardFacebookShareComplete(bool success,
+                                    const std::optional<std::string>& message) override {
+    if (auto manager = OVLifecycleManager::sharedUnlessTearingDown()) {
+      manager->forwardFacebookShareComplete(success, message);
+    }
+  }
+};
+
+}  // namespace
 
 void registerClasses(platform::ClassRegistry& registry) {
   registry.registerInstance<OrvaneSDKPublicByName>(
@@ -16,6 +58,16 @@ void registerClasses(platform::ClassRegistry& registry) {
       {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
        "-getNetworkInfo",
        "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:"});
+  // A lookup while the process is going down finds nothing rather than making the manager anew.
+  registry.registerInstance<OVLifecycleManagerByName>(
+      "OVLifecycleManager",
+      []() -> std::shared_ptr<OVLifecycleManagerByName> {
+        if (!OVLifecycleManager::sharedUnlessTearingDown()) return nullptr;
+        return std::make_shared<LifecycleManagerSlice>();
+      },
+      {"+sharedManager", "-forwardFacebookLoginSuccess:", "-forwardFacebookLoginError:",
+       "-forwardFacebookLoginCancel", "-forwardFacebookUserInfoSuccess:",
+       "-forwardFacebookUserInfoError:", "-forwardFacebookShareComplete:message:"});
 }
 
 }  // namespace orvane::facade

@@ -20,6 +20,7 @@
 #include "platform/system/ApplicationDelegate.h"
 #include "platform/system/URL.h"
 #include "platform/system/UserActivity.h"
+#include "platform/ui/ImageView.h"
 #include "sdk/account/login/KVLoginRequest.h"
 #include "sdk/account/login/KVLoginResponse.h"
 #include "sdk/ads/scenes/OVBannerSceneType.h"
@@ -433,6 +434,26 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // Logging and debug views.
 
   // Facebook.
+  // Hands a delegate to setAdDelegate when the app id is not empty; the app id is not kept (the
+  // Facebook SDK starts at launch). initializeFacebook:delegate:
+  void initializeFacebook(const std::optional<std::string>& appId,
+                          const std::shared_ptr<OVAdDelegate>& delegate);
+  bool handleFacebookURL(const platform::URL& url);  // handleFacebookURL:
+  void facebookLogin();
+  void facebookLogout();
+  bool isFacebookLoggedIn();
+  // The token is never logged.
+  std::optional<std::string> getFacebookAccessToken();
+  void getFacebookUserInfo();
+  // "userId", "userName", "email", "pictureURL" (each "" when unknown) of the profile last fetched
+  // in this process run; none before a fetch and after a logout.
+  std::optional<Json> getCachedFacebookUserInfo();
+  // facebookShareLink:quote:
+  void facebookShareLink(const std::optional<std::string>& link,
+                         const std::optional<std::string>& quote);
+  void facebookShareImage(const std::optional<platform::ui::Image>& image);  // facebookShareImage:
+  // Logs the request only.
+  void setFacebookVerboseLoggingEnabled(bool enabled);  // setFacebookVerboseLoggingEnabled:
 
  private:
   struct LoginAttempt;

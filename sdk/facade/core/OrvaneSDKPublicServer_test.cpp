@@ -231,7 +231,6 @@ TEST_F(OrvaneSDKPublicServerTest, AMissingUUIDIsTheLoggedInUsersAndStaysOutOfThe
         << c.label;
   }
   for (const auto& line : env.log().lines()) {
-    if (line.find("[OrvaneSDKPublic]") == std::string::npos) continue;
     EXPECT_EQ(line.find(kLoggedInUUID), std::string::npos) << line;
     EXPECT_EQ(line.find(deviceUUID), std::string::npos) << line;
   }
