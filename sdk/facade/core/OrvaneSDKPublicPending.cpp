@@ -77,11 +77,4 @@ void OrvaneSDKPublic::thinkingUser_setOnceWithKey(const std::string& /*key*/,
   notAvailable("thinkingUser_setOnceWithKey:value:");
 }
 
-// Device, network, vibration and store utilities.
-void OrvaneSDKPublic::requestAppStoreReview() { notAvailable("requestAppStoreReview"); }
-void OrvaneSDKPublic::openGameAppStore() { notAvailable("openGameAppStore"); }
-bool OrvaneSDKPublic::copyTextToClipboardWithText(const std::string& /*text*/) { return false; }
-std::string OrvaneSDKPublic::fetchIPGeo() { return ""; }
-void OrvaneSDKPublic::vibrateWithType(int64_t /*type*/) { notAvailable("vibrateWithType:"); }
-
 }  // namespace orvane
