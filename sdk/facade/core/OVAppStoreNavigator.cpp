@@ -124,15 +124,16 @@ void OVAppStoreNavigator::openInAppWithAppId(const std::string& appId,
   page->attach(navigator);
   const int64_t itemId = std::stoll(appId);
   std::weak_ptr<ViewController> weakPresenter = presenter;
-  // The load's answer keeps the page until it is presented or given up.
+  // The load's answer keeps the page until it is presented or given up; the store may answer on
+  // any thread, the request ends on the main queue.
   page->loadProductWithParameters(
       {{StoreProductViewController::kParameterITunesItemIdentifier, itemId}},
       [page, weakPresenter, completion](bool loaded, const std::optional<Error>& error) {
-        if (!loaded || error) {
-          finish(completion, kResultFailed, error ? *error : errorWithCode(kErrorLoadFailed));
-          return;
-        }
-        platform::dispatch::mainQueue().async([page, weakPresenter, completion] {
+        platform::dispatch::mainQueue().async([page, weakPresenter, completion, loaded, error] {
+          if (!loaded || error) {
+            finish(completion, kResultFailed, error ? *error : errorWithCode(kErrorLoadFailed));
+            return;
+          }
           auto from = weakPresenter.lock();
           if (from) {
             from->presentViewController(page, true,
@@ -148,6 +149,9 @@ void OVAppStoreNavigator::openInAppWithAppId(const std::string& appId,
 }
 
 void OVAppStoreNavigator::productViewControllerDidFinish(StoreProductViewController& controller) {
+  // A second close while the page goes away reports nothing more.
+  if (closed_) return;
+  closed_ = true;
   controller.dismissViewControllerAnimated(true);
   finish(completion_, kResultClosed);
 }

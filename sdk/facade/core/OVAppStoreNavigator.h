@@ -80,6 +80,7 @@ class OVAppStoreNavigator : public platform::ui::StoreProductViewControllerDeleg
                                 Completion completion);
 
   Completion completion_;
+  bool closed_ = false;
 };
 
 }  // namespace orvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/ProcessInfo.h"
+#include "platform/dispatch/ThreadContext.h"
 #include "platform/system/Application.h"
 #include "platform/system/URL.h"
 #include "platform/ui/NavigationController.h"
@@ -193,6 +194,7 @@ TEST_F(OVAppStoreNavigatorTest, InsideTheGameThePageIsPresentedThenItsCloseIsRep
     EXPECT_TRUE(openedURLs().empty());
 
     ASSERT_TRUE(page->close());
+    page->close();  // a second close while it goes
     env.advance(ViewController::kTransitionDuration);
     EXPECT_EQ(root->presentedViewController(), nullptr) << "the navigator dismisses the page";
     ASSERT_EQ(outcomes.size(), 2u);
@@ -252,6 +254,27 @@ TEST_F(OVAppStoreNavigatorTest, APageThatFailsFallsBackToTheLinkAndReportsItsRes
     EXPECT_EQ(openedURLs(), std::vector<std::string>{"itms-apps://store.test/us/app/id42"});
     ASSERT_EQ(outcomes.size(), 1u) << "one completion per request";
     EXPECT_EQ(outcomes[0].result, 0) << "the link's result, not 3";
+  }
+}
+
+TEST_F(OVAppStoreNavigatorTest, ALoadAnsweredOffTheMainThreadEndsOnTheMainQueue) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "fails" : "loads");
+    outcomes.clear();
+    StoreProductViewController::Sandbox::reset();
+    StoreProductViewController::Sandbox::setDelivery(platform::StoreDelivery::offMain());
+    StoreProductViewController::Sandbox::failLoadsWithoutError(fails);
+    std::vector<bool> onMain;
+    OVAppStoreNavigator::openInAppWithAppId("42", onScreenRoot(),
+                                            [&](int64_t result, const std::optional<Error>&) {
+                                              onMain.push_back(platform::dispatch::isMainThread());
+                                              outcomes.push_back({result, std::nullopt, ""});
+                                            });
+    env.runUntilIdle();
+    env.advance(ViewController::kTransitionDuration);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].result, fails ? 3 : 0);
+    EXPECT_EQ(onMain, std::vector<bool>{true});
   }
 }
 
