@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/Locale.h"
 #include "platform/base/ProcessInfo.h"
 #include "platform/dispatch/Queue.h"
@@ -15,6 +16,7 @@
 #include "platform/system/Pasteboard.h"
 #include "platform/system/StoreReviewController.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/facade/core/FacadeClasses.h"
 #include "sdk/facade/core/OVLifecycleManager.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/byname/KVFCMPushServiceByName.h"
@@ -441,6 +443,30 @@ TEST_F(OrvaneSDKPublicDeviceTest, WithoutAnAppNameTheEngineNameIsSent) {
   makeFacade(Json::object());
   ASSERT_TRUE(answered(1));
   EXPECT_EQ(server.requestsTo(kGeoPath).front().param("app_name"), "krt-game");
+}
+
+TEST_F(OrvaneSDKPublicDeviceTest, TheCountryAndTheBuyRowAreAnsweredByName) {
+  server.on("GET", kGeoPath, Response::json(geoAnswer("US")));
+  makeFacade();
+  facade::registerClasses(platform::ClassRegistry::shared());
+  auto& registry = platform::ClassRegistry::shared();
+  for (const char* selector : {"-fetchIPGeo", "-getNetworkInfo", "-launchInAppPurchase:"}) {
+    EXPECT_TRUE(registry.responds("OrvaneSDKPublic", selector)) << selector;
+  }
+  auto byName = platform::ClassRegistry::instance<OrvaneSDKPublicByName>("OrvaneSDKPublic");
+  ASSERT_TRUE(byName);
+  ASSERT_TRUE(env.runUntil([&] { return byName->fetchIPGeo() == "US"; }));
+
+  env.log().clear();
+  registry.call("OrvaneSDKPublic", "-launchInAppPurchase:", {"coins.100"});
+  registry.call("OrvaneSDKPublic", "-launchInAppPurchase:", {42});  // not a product id: nothing
+  env.runUntilIdle();
+  size_t launched = 0;
+  for (const auto& line : env.log().lines()) {
+    if (line.find("[OrvaneSDKPublic] 发起内购: ") != std::string::npos) ++launched;
+  }
+  EXPECT_EQ(launched, 1u);
+  EXPECT_TRUE(env.log().contains("[OrvaneSDKPublic] 发起内购: coins.100"));
 }
 
 TEST_F(OrvaneSDKPublicDeviceTest, ASlowServerNeverHoldsTheMainThread) {
