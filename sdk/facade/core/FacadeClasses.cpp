@@ -1,6 +1,8 @@
 #include "sdk/facade/core/FacadeClasses.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sdk/account/byname/OVLifecycleManagerByName.h"
 #include "sdk/facade/core/OVLifecycleManager.h"
@@ -57,7 +59,7 @@ void registerClasses(platform::ClassRegistry& registry) {
       },
       {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
        "-getNetworkInfo",
-       "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:"});
+       "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:", "-fetchIPGeo"});
   // A lookup while the process is going down finds nothing rather than making the manager anew.
   registry.registerInstance<OVLifecycleManagerByName>(
       "OVLifecycleManager",
@@ -68,6 +70,15 @@ void registerClasses(platform::ClassRegistry& registry) {
       {"+sharedManager", "-forwardFacebookLoginSuccess:", "-forwardFacebookLoginError:",
        "-forwardFacebookLoginCancel", "-forwardFacebookUserInfoSuccess:",
        "-forwardFacebookUserInfoError:", "-forwardFacebookShareComplete:message:"});
+  // The information screen's buy row.
+  registry.registerClass("OrvaneSDKPublic",
+                         {{"-launchInAppPurchase:", [](const std::vector<Json>& args) -> Json {
+                             auto facade = OrvaneSDKPublic::sharedUnlessTearingDown();
+                             if (facade && !args.empty() && args[0].is_string()) {
+                               facade->launchInAppPurchase(args[0].get<std::string>());
+                             }
+                             return nullptr;
+                           }}});
 }
 
 }  // namespace orvane::facade

@@ -16,7 +16,7 @@ namespace {
 constexpr KVLogTag kTag = KVLogTagSDKInit;
 
 template <class... Args>
-void logInfo(const char* format, const Args&... args) {
+void facebookLog(const char* format, const Args&... args) {
   KVLogUtils::info(kTag, format, args...);
 }
 
@@ -36,68 +36,68 @@ std::string loggableLink(const std::optional<std::string>& link) {
 
 void OrvaneSDKPublic::initializeFacebook(const std::optional<std::string>& appId,
                                          const std::shared_ptr<OVAdDelegate>& delegate) {
-  logInfo("📘 初始化Facebook, AppId: %@", appId);
+  facebookLog("📘 初始化Facebook, AppId: %@", appId);
   if (!appId || appId->empty()) {
     logError("❌ Facebook初始化失败: AppId为空");
     return;
   }
   if (delegate) setAdDelegate(delegate);
-  logInfo("✅ Facebook初始化完成");
+  facebookLog("✅ Facebook初始化完成");
 }
 
 bool OrvaneSDKPublic::handleFacebookURL(const platform::URL& url) {
-  logInfo("📘 处理Facebook URL回调: %@", KVLogUtils::urlForLogging(url));
+  facebookLog("📘 处理Facebook URL回调: %@", KVLogUtils::urlForLogging(url));
   const bool handled = OVFacebookManager::handleOpenURL(url, Json::object());
-  logInfo("%@ Facebook URL处理结果: %@", handled ? "✅" : "❌", handled ? "成功" : "失败");
+  facebookLog("%@ Facebook URL处理结果: %@", handled ? "✅" : "❌", handled ? "成功" : "失败");
   return handled;
 }
 
 void OrvaneSDKPublic::facebookLogin() {
-  logInfo("📘 开始Facebook登录流程");
+  facebookLog("📘 开始Facebook登录流程");
   OVFacebookManager::login();
 }
 
 void OrvaneSDKPublic::facebookLogout() {
-  logInfo("📘 开始Facebook登出流程");
+  facebookLog("📘 开始Facebook登出流程");
   OVFacebookManager::logout();
-  logInfo("✅ Facebook登出流程完成");
+  facebookLog("✅ Facebook登出流程完成");
 }
 
 bool OrvaneSDKPublic::isFacebookLoggedIn() {
   const bool loggedIn = OVFacebookManager::isLoggedIn();
-  logInfo("📘 Facebook登录状态: %@", loggedIn ? "已登录" : "未登录");
+  facebookLog("📘 Facebook登录状态: %@", loggedIn ? "已登录" : "未登录");
   return loggedIn;
 }
 
 std::optional<std::string> OrvaneSDKPublic::getFacebookAccessToken() {
   std::optional<std::string> token = OVFacebookManager::currentAccessToken();
-  logInfo("📘 Facebook访问令牌: %@", token ? "已获取" : "无令牌");
+  facebookLog("📘 Facebook访问令牌: %@", token ? "已获取" : "无令牌");
   return token;
 }
 
 void OrvaneSDKPublic::getFacebookUserInfo() {
-  logInfo("📘 获取Facebook用户信息");
+  facebookLog("📘 获取Facebook用户信息");
   OVFacebookManager::getUserInfo();
 }
 
 std::optional<Json> OrvaneSDKPublic::getCachedFacebookUserInfo() {
-  logInfo("📘 获取缓存的Facebook用户信息");
+  facebookLog("📘 获取缓存的Facebook用户信息");
   const std::optional<OVFacebookUserInfo> info = OVFacebookManager::getCachedUserInfo();
   if (!info) {
-    logInfo("📘 无缓存的Facebook用户信息");
+    facebookLog("📘 无缓存的Facebook用户信息");
     return std::nullopt;
   }
   Json dictionary{{"userId", info->userId},
                   {"userName", info->name},
                   {"email", info->email.value_or("")},
                   {"pictureURL", info->pictureURL.value_or("")}};
-  logInfo("✅ 获取缓存的Facebook用户信息成功: %@", info->name);
+  facebookLog("✅ 获取缓存的Facebook用户信息成功: %@", info->name);
   return dictionary;
 }
 
 void OrvaneSDKPublic::facebookShareLink(const std::optional<std::string>& link,
                                         const std::optional<std::string>& quote) {
-  logInfo("📘 Facebook分享链接: %@", loggableLink(link));
+  facebookLog("📘 Facebook分享链接: %@", loggableLink(link));
   if (!link || link->empty()) {
     logError("❌ Facebook分享失败: 链接为空");
     return;
@@ -106,7 +106,7 @@ void OrvaneSDKPublic::facebookShareLink(const std::optional<std::string>& link,
 }
 
 void OrvaneSDKPublic::facebookShareImage(const std::optional<platform::ui::Image>& image) {
-  logInfo("📘 Facebook分享图片");
+  facebookLog("📘 Facebook分享图片");
   if (!image) {
     logError("❌ Facebook分享失败: 图片为空");
     return;
@@ -115,8 +115,8 @@ void OrvaneSDKPublic::facebookShareImage(const std::optional<platform::ui::Image
 }
 
 void OrvaneSDKPublic::setFacebookVerboseLoggingEnabled(bool enabled) {
-  logInfo("📘 Facebook详细日志: %@", enabled ? "启用" : "禁用");
-  logInfo("✅ Facebook详细日志设置完成");
+  facebookLog("📘 Facebook详细日志: %@", enabled ? "启用" : "禁用");
+  facebookLog("✅ Facebook详细日志设置完成");
 }
 
 }  // namespace orvane

@@ -50,11 +50,4 @@ void OrvaneSDKPublic::setRemoveAd(int64_t /*type*/, bool /*isRemove*/) {
 }
 bool OrvaneSDKPublic::isRemoveAd(int64_t /*type*/) const { return false; }
 
-// Device, network, vibration and store utilities.
-void OrvaneSDKPublic::requestAppStoreReview() { notAvailable("requestAppStoreReview"); }
-void OrvaneSDKPublic::openGameAppStore() { notAvailable("openGameAppStore"); }
-bool OrvaneSDKPublic::copyTextToClipboardWithText(const std::string& /*text*/) { return false; }
-std::string OrvaneSDKPublic::fetchIPGeo() { return ""; }
-void OrvaneSDKPublic::vibrateWithType(int64_t /*type*/) { notAvailable("vibrateWithType:"); }
-
 }  // namespace orvane
