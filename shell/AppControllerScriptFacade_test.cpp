@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/HapticsSandbox.h"
+#include "platform/system/Pasteboard.h"
+#include "platform/system/StoreReviewController.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/account/login/KVLocalizationHelper.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
@@ -177,6 +180,32 @@ TEST_F(AppControllerScriptFacadeTest, SetOnceTakesAKeyAndATextValue) {
       EXPECT_EQ(after.size(), before);
     }
   }
+}
+
+TEST_F(AppControllerScriptFacadeTest, DeviceAndStoreRowsReachTheirServices) {
+  EXPECT_EQ(call("copyTextToClipboard:", "'invite-CODE-42'"), Json(true));
+  EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), "invite-CODE-42");
+  EXPECT_EQ(call("copyTextToClipboard:", "''"), Json(false));
+  EXPECT_EQ(call("copyTextToClipboard:", "null"), Json(false));
+  EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), "invite-CODE-42");
+
+  call("requestReview");
+  EXPECT_EQ(platform::StoreReviewController::Sandbox::requestCount(), 1);
+
+  call("openAppStoreAction");
+  EXPECT_TRUE(env.log().contains("[OrvaneSDKPublic] openGameAppStore"));
+
+  const size_t haptics = platform::HapticsSandbox::records().size();
+  EXPECT_EQ(call("vibrateWithType:", "1"), Json("<undefined>"));
+  EXPECT_GT(platform::HapticsSandbox::records().size(), haptics);
+}
+
+TEST_F(AppControllerScriptFacadeTest, FetchIPGeoAnswersTheCountryOnceKnown) {
+  server.on("GET", "/common/is/ip-geographic-info",
+            orvane::test::Response::json({{"code", 0}, {"data", {{"nation_name_en_abbr", "BR"}}}}));
+  // The lookup made with the facade found no answer; a call asks again.
+  EXPECT_TRUE(call("fetchIPGeo").is_string());
+  ASSERT_TRUE(env.runUntil([&] { return call("fetchIPGeo") == Json("BR"); }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/ProcessInfo.h"
 #include "platform/engine/EngineSandbox.h"
 #include "platform/engine/ScriptEngine.h"
 #include "platform/system/PaymentQueue.h"
@@ -41,6 +42,10 @@ class ScriptBridgeTest : public ShellTest {
     platform::ProductsRequest::Sandbox::setProducts(orvane::test::purchaseCatalogue());
     platform::PaymentQueue::Sandbox::setConsumable("coins_100");
     ASSERT_TRUE(server.start());
+    // The country lookup the facade starts when it is made asks this server.
+    auto environment = platform::ProcessInfo::environment();
+    environment["ORVANE_IP_GEO_URL"] = server.baseURL();
+    platform::ProcessInfo::setEnvironment(environment);
     launch();
     ASSERT_TRUE(OVConfigReader::sharedInstance().loadConfig());
     KVAPIConfig::sharedConfig().setBaseURL(server.baseURL());
