@@ -48,14 +48,6 @@ void OrvaneSDKPublic::hideBannerForScene(const std::string& /*scene*/) {
 }
 
 // User scenes and the remove-ads switches.
-void OrvaneSDKPublic::SetUserScene(const std::string& /*scene*/, int64_t /*level*/,
-                                   const Json& /*properties*/) {
-  notAvailable("SetUserScene:level:jsonStr:");
-}
-bool OrvaneSDKPublic::shouldTriggerInterstitialForScene(const std::string& /*scene*/,
-                                                        int64_t /*level*/) {
-  return false;
-}
 void OrvaneSDKPublic::setRemoveAd(int64_t /*type*/, bool /*isRemove*/) {
   notAvailable("setRemoveAd:isRemove:");
 }
