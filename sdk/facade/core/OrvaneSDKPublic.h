@@ -321,8 +321,13 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void hideBannerForScene(const std::string& scene);   // hideBannerForScene:
 
   // User scenes and the remove-ads switches.
+  // Where the game says the player is: keeps the level bookkeeping the interstitial and banner
+  // rules read, reports the level events and tracks the scene in ThinkingData; the scene's
+  // interstitial and the level banner follow on the main queue. `properties`: a dictionary, its
+  // JSON text or null. Main thread.
   static void SetUserScene(const std::string& scene, int64_t level,
                            const Json& properties);  // +SetUserScene:level:jsonStr:
+  // Whether the scene's strategy lets a level interstitial show now (with no online time).
   static bool shouldTriggerInterstitialForScene(
       const std::string& scene, int64_t level);   // +shouldTriggerInterstitialForScene:level:
   void setRemoveAd(int64_t type, bool isRemove);  // setRemoveAd:isRemove:
