@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,19 @@ class FacadeAdsTest : public ServicesTest {
   }
 
   static OrvaneSDKPublic& facade() { return OrvaneSDKPublic::sharedInstance(); }
+  // The interstitial managers report to the recorder too, so that every answer to a show is
+  // heard.
+  void hearInterstitialManagers() {
+    OVInterstitialManager::shareInterstitialManager().setDelegate(delegate);
+    OrvaneMAXInterstitialManager::sharedInterstitialManager().setDelegate(delegate);
+  }
+  // Who answered each show, once every manager's wait for a load has passed (10 s).
+  std::vector<std::string> answers() {
+    env.advance(std::chrono::seconds(11));
+    std::vector<std::string> out;
+    for (const std::string& line : delegate->take()) out.push_back(answerer(line));
+    return out;
+  }
   static void useService(const std::optional<std::string>& type) {
     facade().setActiveSDKTypeForTesting(type);
   }

@@ -26,17 +26,7 @@ using Lines = std::vector<std::string>;
 
 class OrvaneSDKPublicAdScenesTest : public test::FacadeAdsTest {
  protected:
-  void hearManagers() {
-    OVInterstitialManager::shareInterstitialManager().setDelegate(delegate);
-    OrvaneMAXInterstitialManager::sharedInterstitialManager().setDelegate(delegate);
-  }
-  // Who answered each show once every manager's wait for a load has passed.
-  Lines answers() {
-    env.advance(11s);
-    Lines out;
-    for (const std::string& line : delegate->take()) out.push_back(test::answerer(line));
-    return out;
-  }
+  void hearManagers() { hearInterstitialManagers(); }
   static void switchInterstitialsOff() {
     KVSDKStartupConfig config;
     config.sdk_config_inter_time_ctl = "0;30";

@@ -2,6 +2,7 @@
 // and the position-based native ad with its container.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,43 @@ bool nilArgument(const std::shared_ptr<T>& value, const char* what, const char* 
   return true;
 }
 
+// A readiness operation by placement: NO for an empty placement and without a service;
+// IronSource answers NO without asking (with its line, a warning where it has no such ads), MAX
+// asks its manager.
+bool placementReadiness(const OrvaneSDKPublic& facade, const std::string& placementId,
+                        const char* operation, const char* ironSourceLine,
+                        const std::function<bool()>& askMAX, bool ironSourceWarns = false) {
+  if (emptyArgument(placementId, "广告位ID", operation)) return false;
+  switch (OVRouteAdRequest(facade.activeSDKType(), operation)) {
+    case OVAdRoute::IronSource:
+      if (ironSourceWarns) {
+        KVLogUtils::warning(kTag, ironSourceLine);
+      } else {
+        KVLogUtils::info(kTag, ironSourceLine);
+      }
+      return false;
+    case OVAdRoute::MAX:
+      return askMAX();
+    default:
+      return false;
+  }
+}
+
+// An operation without an answer: the call of the active service; the routing logs the rest.
+void routeCall(const OrvaneSDKPublic& facade, const char* operation,
+               const std::function<void()>& ironSource, const std::function<void()>& max) {
+  switch (OVRouteAdRequest(facade.activeSDKType(), operation)) {
+    case OVAdRoute::IronSource:
+      ironSource();
+      return;
+    case OVAdRoute::MAX:
+      max();
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 // Refusals.
@@ -131,17 +169,11 @@ void OrvaneSDKPublic::showRewardedVideo(
 }
 
 bool OrvaneSDKPublic::isRewardedVideoReady(const std::string& placementId) {
-  constexpr const char* kOperation = "isRewardedVideoReady:";
-  if (emptyArgument(placementId, "广告位ID", kOperation)) return false;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::info(kTag, "[OrvaneSDKPublic] IronSource 激励视频未就绪");
-      return false;
-    case OVAdRoute::MAX:
-      return OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager().isLoadRewardedVideo();
-    default:
-      return false;
-  }
+  return placementReadiness(
+      *this, placementId, "isRewardedVideoReady:", "[OrvaneSDKPublic] IronSource 激励视频未就绪",
+      [] {
+        return OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager().isLoadRewardedVideo();
+      });
 }
 
 void OrvaneSDKPublic::showRewardedVideoForScene(const std::string& scene) {
@@ -213,17 +245,10 @@ void OrvaneSDKPublic::showInterstitial(
 }
 
 bool OrvaneSDKPublic::isInterstitialReady(const std::string& placementId) {
-  constexpr const char* kOperation = "isInterstitialReady:";
-  if (emptyArgument(placementId, "广告位ID", kOperation)) return false;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::info(kTag, "[OrvaneSDKPublic] IronSource 插屏未就绪");
-      return false;
-    case OVAdRoute::MAX:
-      return OrvaneMAXInterstitialManager::sharedInterstitialManager().isLoadInterstitial();
-    default:
-      return false;
-  }
+  return placementReadiness(
+      *this, placementId, "isInterstitialReady:", "[OrvaneSDKPublic] IronSource 插屏未就绪", [] {
+        return OrvaneMAXInterstitialManager::sharedInterstitialManager().isLoadInterstitial();
+      });
 }
 
 // Splash.
@@ -236,46 +261,33 @@ void OrvaneSDKPublic::showSplash(
   if (removed(*this, OVRemoveAdTypeSplash, kOperation)) return;
   if (emptyArgument(placementId, "广告位ID", kOperation)) return;
   if (nilArgument(viewController, "视图控制器", kOperation)) return;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ IronSource 不支持开屏广告");
-      return;
-    case OVAdRoute::MAX:
-      callManager(kSplashManager, "-showSplash");
-      return;
-    default:
-      return;
-  }
+  routeCall(
+      *this, kOperation,
+      [] {
+        KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ IronSource 不支持开屏广告");
+      },
+      [] { callManager(kSplashManager, "-showSplash"); });
 }
 
 bool OrvaneSDKPublic::isSplashReady(const std::string& placementId) {
-  constexpr const char* kOperation = "isSplashReady:";
-  if (emptyArgument(placementId, "广告位ID", kOperation)) return false;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ IronSource 不支持开屏广告");
-      return false;
-    case OVAdRoute::MAX:
-      KVLogUtils::info(kTag, "[OrvaneSDKPublic] MAX 开屏未就绪");
-      return false;
-    default:
-      return false;
-  }
+  return placementReadiness(
+      *this, placementId,
+      "isSplashReady:", "[OrvaneSDKPublic] ⚠️ IronSource 不支持开屏广告",
+      [] {
+        KVLogUtils::info(kTag, "[OrvaneSDKPublic] MAX 开屏未就绪");
+        return false;
+      },
+      true);
 }
 
 void OrvaneSDKPublic::setSplashAdDisable(bool disable) {
-  constexpr const char* kOperation = "setSplashAdDisable:";
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 设置开屏禁用: %@", disable ? "YES" : "NO");
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ IronSource 不支持开屏设置");
-      return;
-    case OVAdRoute::MAX:
-      callManager(kSplashManager, "-setSplashAdDisable:", {Json(disable)});
-      return;
-    default:
-      return;
-  }
+  routeCall(
+      *this, "setSplashAdDisable:",
+      [] {
+        KVLogUtils::warning(kTag, "[OrvaneSDKPublic] ⚠️ IronSource 不支持开屏设置");
+      },
+      [disable] { callManager(kSplashManager, "-setSplashAdDisable:", {Json(disable)}); });
 }
 
 // Banner.
@@ -288,46 +300,24 @@ void OrvaneSDKPublic::showBanner(const std::string& placementId,
   if (removed(*this, OVRemoveAdTypeBanner, kOperation)) return;
   if (emptyArgument(placementId, "广告位ID", kOperation)) return;
   if (nilArgument(containerView, "容器视图", kOperation)) return;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      callManager(kIronSourceBanner, "-showBanner");
-      return;
-    case OVAdRoute::MAX:
-      OrvaneMAXBannerManager::sharedBannerManager().showBanner();
-      return;
-    default:
-      return;
-  }
+  routeCall(
+      *this, kOperation, [] { callManager(kIronSourceBanner, "-showBanner"); },
+      [] { OrvaneMAXBannerManager::sharedBannerManager().showBanner(); });
 }
 
 bool OrvaneSDKPublic::isBannerReady(const std::string& placementId) {
-  constexpr const char* kOperation = "isBannerReady:";
-  if (emptyArgument(placementId, "广告位ID", kOperation)) return false;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::info(kTag, "[OrvaneSDKPublic] IronSource Banner未就绪");
-      return false;
-    case OVAdRoute::MAX:
-      return OrvaneMAXBannerManager::sharedBannerManager().isLoadBanner();
-    default:
-      return false;
-  }
+  return placementReadiness(
+      *this, placementId, "isBannerReady:", "[OrvaneSDKPublic] IronSource Banner未就绪",
+      [] { return OrvaneMAXBannerManager::sharedBannerManager().isLoadBanner(); });
 }
 
 void OrvaneSDKPublic::hideBanner(const std::string& placementId) {
   constexpr const char* kOperation = "hideBanner:";
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 隐藏Banner: placement=%@", placementId);
   if (emptyArgument(placementId, "广告位ID", kOperation)) return;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      callManager(kIronSourceBanner, "-hideBanner");
-      return;
-    case OVAdRoute::MAX:
-      OrvaneMAXBannerManager::sharedBannerManager().hideBanner();
-      return;
-    default:
-      return;
-  }
+  routeCall(
+      *this, kOperation, [] { callManager(kIronSourceBanner, "-hideBanner"); },
+      [] { OrvaneMAXBannerManager::sharedBannerManager().hideBanner(); });
 }
 
 // Native ad in the caller's container.
@@ -340,30 +330,15 @@ void OrvaneSDKPublic::showNativeAd(const std::string& placementId,
   if (removed(*this, OVRemoveAdTypeNative, kOperation)) return;
   if (emptyArgument(placementId, "广告位ID", kOperation)) return;
   if (nilArgument(containerView, "容器视图", kOperation)) return;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      OVNativeAdManager::sharedInstance().loadNativeAd();
-      return;
-    case OVAdRoute::MAX:
-      OrvaneMAXNativeADManager::sharedNativeADManager().loadNativeAd();
-      return;
-    default:
-      return;
-  }
+  routeCall(
+      *this, kOperation, [] { OVNativeAdManager::sharedInstance().loadNativeAd(); },
+      [] { OrvaneMAXNativeADManager::sharedNativeADManager().loadNativeAd(); });
 }
 
 bool OrvaneSDKPublic::isNativeAdReady(const std::string& placementId) {
-  constexpr const char* kOperation = "isNativeAdReady:";
-  if (emptyArgument(placementId, "广告位ID", kOperation)) return false;
-  switch (OVRouteAdRequest(activeSDKType(), kOperation)) {
-    case OVAdRoute::IronSource:
-      KVLogUtils::info(kTag, "[OrvaneSDKPublic] IronSource 原生广告未就绪");
-      return false;
-    case OVAdRoute::MAX:
-      return OrvaneMAXNativeADManager::sharedNativeADManager().isLoadNativeAd();
-    default:
-      return false;
-  }
+  return placementReadiness(
+      *this, placementId, "isNativeAdReady:", "[OrvaneSDKPublic] IronSource 原生广告未就绪",
+      [] { return OrvaneMAXNativeADManager::sharedNativeADManager().isLoadNativeAd(); });
 }
 
 Json OrvaneSDKPublic::getNativeAdData(const std::string& placementId) {

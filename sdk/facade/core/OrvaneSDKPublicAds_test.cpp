@@ -29,19 +29,10 @@ using platform::vendors::levelplay::LevelPlayNativeSandbox;
 
 class OrvaneSDKPublicAdsTest : public test::FacadeAdsTest {
  protected:
-  // The managers report to the recorder too, so that every answer to a show is heard.
   void hearManagers() {
     OVRewardedVideoManager::shareRewardedVideoManager().setDelegate(delegate);
     OrvaneMAXRewardedVideoManager::sharedRewardedVideoManager().setDelegate(delegate);
-    OVInterstitialManager::shareInterstitialManager().setDelegate(delegate);
-    OrvaneMAXInterstitialManager::sharedInterstitialManager().setDelegate(delegate);
-  }
-  // Who answered each show once every manager's wait for a load has passed.
-  Lines answers() {
-    env.advance(11s);
-    Lines out;
-    for (const std::string& line : delegate->take()) out.push_back(test::answerer(line));
-    return out;
+    hearInterstitialManagers();
   }
 };
 
