@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system/UserDefaults.h"
+#include "platform/vendors/levelplay/LevelPlayAdSandbox.h"
 #include "platform/vendors/max/MaxSandbox.h"
 #include "sdk/ads/ironsource/OVInterstitialManager.h"
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
@@ -23,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
+using LevelPlayAds = platform::vendors::levelplay::LevelPlayAdSandbox;
 
 class OrvaneSDKPublicAdScenesTest : public test::FacadeAdsTest {
  protected:
@@ -222,7 +224,11 @@ TEST_F(OrvaneSDKPublicAdScenesTest, PreloadAndReadinessFollowTheService) {
   env.advance(2s);
   EXPECT_EQ(maxLoads(), before);
   useService("IS");
+  const size_t ironSourceLoads = LevelPlayAds::recorder().count("loadAd");
   facade().preloadInterstitialForScene(OVInterstitialScene::LEVEL_WIN);
+  env.advance(2s);
+  EXPECT_GT(LevelPlayAds::recorder().count("loadAd"), ironSourceLoads);
+  EXPECT_EQ(maxLoads(), before);
   EXPECT_TRUE(logged("预加载插屏: SCENE_INTER_LEVEL_WIN"));
 }
 

@@ -236,6 +236,9 @@ TEST_F(OrvaneSDKPublicAdsTest, SplashAndBannersByPlacement) {
   useService("IS");
   facade().showSplash("splash", root);
   EXPECT_TRUE(logged("IronSource 不支持开屏广告"));
+  facade().setSplashAdDisable(true);
+  EXPECT_TRUE(logged("IronSource 不支持开屏设置"));
+  EXPECT_TRUE(disableArguments.empty());
 
   useService("IS");
   facade().showBanner("banner", container, OVBannerPosition::Top);
