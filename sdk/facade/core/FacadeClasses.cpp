@@ -15,7 +15,7 @@ void registerClasses(platform::ClassRegistry& registry) {
       },
       {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
        "-getNetworkInfo",
-       "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:"});
+       "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:", "-isRemoveAd:"});
 }
 
 }  // namespace orvane::facade

@@ -28,31 +28,6 @@ void OrvaneSDKPublic::setLoginDialogLanguageType(int64_t /*type*/) {
 int64_t OrvaneSDKPublic::getLoginStateCode() const { return -1; }
 void OrvaneSDKPublic::logout() { notAvailable("logout"); }
 
-// Ad operations by the active mediation service.
-void OrvaneSDKPublic::showRewardedVideo(const std::string& /*placementId*/,
-                                        const std::shared_ptr<platform::ui::ViewController>&,
-                                        const std::string& /*scene*/) {
-  notAvailable("showRewardedVideo:viewController:scene:");
-}
-
-// Interstitials and banners by scene.
-void OrvaneSDKPublic::showInterstitialForScene(const std::string& /*scene*/) {
-  notAvailable("showInterstitialForScene:");
-}
-void OrvaneSDKPublic::showBannerAd(const std::string& /*scene*/, OVBannerPosition /*position*/,
-                                   bool /*enableShortScreenDetection*/) {
-  notAvailable("showBannerAd:position:enableShortScreenDetection:");
-}
-void OrvaneSDKPublic::hideBannerForScene(const std::string& /*scene*/) {
-  notAvailable("hideBannerForScene:");
-}
-
-// User scenes and the remove-ads switches.
-void OrvaneSDKPublic::setRemoveAd(int64_t /*type*/, bool /*isRemove*/) {
-  notAvailable("setRemoveAd:isRemove:");
-}
-bool OrvaneSDKPublic::isRemoveAd(int64_t /*type*/) const { return false; }
-
 // Analytics.
 void OrvaneSDKPublic::thinkingSetSuperPropertiesJsonStr(const Json& /*properties*/) {
   notAvailable("thinkingSetSuperPropertiesJsonStr:");
