@@ -15,23 +15,28 @@
 #include "platform/base/ClassRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/system/UserDefaults.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/vendors/adjust/AdjustSandbox.h"
 #include "platform/vendors/firebase/FirebaseSandbox.h"
 #include "platform/vendors/max/MaxSandbox.h"
 #include "platform/vendors/thinkingdata/ThinkingAnalytics.h"
 #include "platform/vendors/thinkingdata/ThinkingDataSandbox.h"
 #include "sdk/ads/ironsource/OVInterstitialManager.h"
+#include "sdk/ads/max/OrvaneMAXBannerManager.h"
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/scenes/OVBannerSceneManager.h"
 #include "sdk/analytics/push/OVFirebaseManager.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
+#include "sdk/facade/core/FacadeClasses.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "testing/support/AdStrategyTestSupport.h"
 #include "testing/support/EventsTestSupport.h"
+#include "testing/support/MaxTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -56,13 +61,14 @@ class UserScenesTest : public test::EventPipelineTest {
     std::ofstream(env.dataDirectory() / "bundle" / "GoogleService-Info.plist")
         << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>PROJECT_ID</key>"
            "<string>orvane-test</string></dict></plist>";
-    std::ofstream(configPath_, std::ios::trunc) << Json{
+    Json document = {
         {"sdk_version", "1.2.3"},
         {"sdk_app_id", "app-77"},
         {"event_auth_token", test::kConfigToken},
         {"ta_config", {{"app_id", "ta-app-1"}, {"server_url", "https://ta.example.test"}}},
-        {"adjust_config",
-         {{"app_token", kAdjustToken}}}}.dump();
+        {"adjust_config", {{"app_token", kAdjustToken}}}};
+    if (!adConfig.is_null()) document["ad_config"] = adConfig;
+    std::ofstream(configPath_, std::ios::trunc) << document.dump();
     launch();
     platform::vendors::thinkingdata::registerClasses(platform::ClassRegistry::shared());
     OVThinkingManager::sharedManager().thinkingConfig();
@@ -164,6 +170,7 @@ class UserScenesTest : public test::EventPipelineTest {
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
   }
 
+  Json adConfig;  // the configuration's "ad_config", when a test sets one before SetUp
   std::shared_ptr<std::vector<int64_t>> facebookLevels = std::make_shared<std::vector<int64_t>>();
 };
 
@@ -315,7 +322,7 @@ TEST_F(UserScenesTest, AnEmptySceneKeepsTheLevelAndTracksNothing) {
   EXPECT_TRUE(thinkingNames().empty());
   EXPECT_TRUE(env.log().contains("[TA] Event key cannot be nil or empty"));
   EXPECT_TRUE(inHouseLevelNames().empty());
-  EXPECT_FALSE(env.log().contains("[UserScene] interstitial trigger"));
+  EXPECT_FALSE(env.log().contains("按场景展示插屏"));
 }
 
 TEST_F(UserScenesTest, InterstitialScenesRetriesAndCustomScenesTriggerAnInterstitial) {
@@ -340,20 +347,23 @@ TEST_F(UserScenesTest, InterstitialScenesRetriesAndCustomScenesTriggerAnIntersti
         "SDK_Level_Tips", "SDK_Level_Skip", "SDK_Level_Exit"}) {
     cases.push_back({scene, std::nullopt});
   }
+  // With no service the facade refuses each show to the delegate, naming the scene it was asked.
+  const auto delegate = std::make_shared<test::MaxAdDelegateRecorder>();
+  facade().setAdDelegate(delegate);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
-    env.log().clear();
+    delegate->calls.clear();
     OrvaneSDKPublic::SetUserScene(c.scene, 8, nullptr);
     // Posted: nothing yet, and the level stored again just before the show.
-    EXPECT_FALSE(env.log().contains("[UserScene] interstitial trigger"));
+    EXPECT_TRUE(delegate->calls.empty());
     defaults().setInteger(1, "OVInterstitialCurrentLevel");
     env.runUntilIdle();
     if (c.trigger) {
-      EXPECT_TRUE(
-          env.log().contains("[UserScene] interstitial trigger: scene=" + *c.trigger + " level=8"));
+      EXPECT_EQ(delegate->names(),
+                std::vector<std::string>{"didFailToShowInterstitial " + *c.trigger});
       EXPECT_EQ(defaults().integerForKey("OVInterstitialCurrentLevel"), 8);
     } else {
-      EXPECT_FALSE(env.log().contains("[UserScene] interstitial trigger"));
+      EXPECT_TRUE(delegate->calls.empty());
       EXPECT_EQ(defaults().integerForKey("OVInterstitialCurrentLevel"), 1);
     }
   }
@@ -578,6 +588,107 @@ TEST_F(UserScenesTest, TheInterstitialGateAsksTheStrategyWithNoOnlineTime) {
   for (const Case& c : cases) {
     EXPECT_EQ(OrvaneSDKPublic::shouldTriggerInterstitialForScene(c.scene, 3), c.allowed) << c.scene;
   }
+}
+
+// The same calls with MAX as the active service and the ad area's own managers behind the facade:
+// what the MAX stand-in is asked to show and hide, in order.
+class UserScenesWithMAXTest : public UserScenesTest {
+ protected:
+  void SetUp() override {
+    adConfig = {{"Max_AppKey", "max-key"},
+                {"BannerIds", {test::adUnit("MAX", kBannerUnit)}},
+                {"InterIds", {test::adUnit("MAX", kInterstitialUnit)}}};
+    UserScenesTest::SetUp();
+    window = std::make_shared<platform::ui::Window>();
+    window->setRootViewController(std::make_shared<platform::ui::ViewController>());
+    window->makeKeyAndVisible();
+    test::registerAdClasses();
+    facade::registerClasses(platform::ClassRegistry::shared());
+    test::storeStrategies({test::enabledSceneJson("SCENE_BANNER_LEVEL_ENTER", Json::object()),
+                           test::enabledSceneJson("SCENE_INTER_LEVEL_WIN", Json::object()),
+                           test::enabledSceneJson("SCENE_INTER_LEVEL_FAIL", Json::object())});
+    facade().setAdDelegate(delegate);
+    facade().initializeAdPlatformWithSDKType("MAX");
+    env.runUntilIdle();
+    env.advance(2s);
+    ASSERT_EQ(facade().activeSDKType(), "MAX");
+  }
+
+  // The banner and interstitial calls MAX heard, in order, as "<call> <unit>".
+  static std::vector<std::string> adCalls() {
+    std::vector<std::string> calls;
+    for (const auto& call : MaxSandbox::recorder().calls()) {
+      if (call.name == "startAutoRefresh" || call.name == "stopAutoRefresh" ||
+          call.name == "showAd") {
+        calls.push_back(call.name + " " + call.arguments.value("adUnitIdentifier", ""));
+      }
+    }
+    return calls;
+  }
+
+  static OrvaneMAXBannerManager& banner() { return OrvaneMAXBannerManager::sharedBannerManager(); }
+  // The tracked scene names, the ad managers' own events aside.
+  static std::vector<std::string> levelThinkingNames() {
+    std::vector<std::string> names;
+    for (const auto& name : thinkingNames()) {
+      if (name.rfind("SDK_ad_", 0) != 0 && name.rfind("AD_", 0) != 0) names.push_back(name);
+    }
+    return names;
+  }
+
+  static constexpr const char* kBannerUnit = "ban-1";
+  static constexpr const char* kInterstitialUnit = "in-1";
+  std::shared_ptr<platform::ui::Window> window;
+  std::shared_ptr<test::MaxAdDelegateRecorder> delegate =
+      std::make_shared<test::MaxAdDelegateRecorder>();
+};
+
+TEST_F(UserScenesWithMAXTest, ALevelWonShowsThenHidesTheBannerThenTheWinInterstitial) {
+  OrvaneSDKPublic::SetUserScene("USER_LEVEL_START", 5, nullptr);
+  // The banner follows on the main queue, after the call's events.
+  EXPECT_EQ(levelThinkingNames(), std::vector<std::string>{"SDK_Level_Start"});
+  EXPECT_TRUE(OVBannerSceneManager::sharedManager().sceneShowTimes().empty());
+  env.runUntilIdle();
+  EXPECT_TRUE(banner().isBannerShowing());
+  EXPECT_FALSE(banner().isTop()) << "the level banner's default place is the bottom";
+
+  env.advance(12s);
+  play("USER_LEVEL_WIN", 5);
+  EXPECT_FALSE(banner().isBannerShowing());
+  play("SCENE_INTER_LEVEL_WIN", 5);
+  // The banner is made without refreshing, refreshes while shown and stops when hidden; then the
+  // win interstitial.
+  EXPECT_EQ(adCalls(), (std::vector<std::string>{"stopAutoRefresh ban-1", "startAutoRefresh ban-1",
+                                                 "stopAutoRefresh ban-1", "showAd in-1"}));
+  const auto shown = delegate->named("didShowInterstitial");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].subject, "SCENE_INTER_LEVEL_WIN");
+  EXPECT_EQ(levelThinkingNames(), (std::vector<std::string>{"SDK_Level_Start", "SDK_Level_Win",
+                                                            "SCENE_INTER_LEVEL_WIN"}));
+}
+
+TEST_F(UserScenesWithMAXTest, ALevelLostKeepsTheBannerAndShowsTheFailInterstitial) {
+  play("USER_LEVEL_START", 7);
+  play("USER_LEVEL_LOSE", 7, R"({"level_progress": -20})");
+  EXPECT_TRUE(banner().isBannerShowing());
+  play("SCENE_INTER_LEVEL_FAIL", 7);
+  EXPECT_EQ(adCalls(), (std::vector<std::string>{"stopAutoRefresh ban-1", "startAutoRefresh ban-1",
+                                                 "showAd in-1"}));
+  EXPECT_EQ(lastInHouse("level_lose")["level_progress"], 0);
+  const auto shown = delegate->named("didShowInterstitial");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].subject, "SCENE_INTER_LEVEL_FAIL");
+}
+
+TEST_F(UserScenesWithMAXTest, ARetryShowsTheRetryInterstitialWithoutTheWinGate) {
+  test::storeStrategies({test::enabledSceneJson("SCENE_INTER_LEVEL_RETRY", Json::object()),
+                         test::enabledSceneJson("SCENE_INTER_LEVEL_WIN", {{"online_time", 60}})});
+  play("SCENE_INTER_LEVEL_WIN", 2);
+  EXPECT_TRUE(delegate->named("didShowInterstitial").empty()) << "the gate holds the win back";
+  play("USER_LEVEL_RETRY", 2);
+  const auto shown = delegate->named("didShowInterstitial");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].subject, "SCENE_INTER_LEVEL_RETRY");
 }
 
 }  // namespace
