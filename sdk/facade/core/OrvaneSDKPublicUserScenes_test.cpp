@@ -26,6 +26,7 @@
 #include "sdk/ads/max/OrvaneMAXBannerManager.h"
 #include "sdk/ads/max/OrvaneMAXInterstitialManager.h"
 #include "sdk/ads/scenes/OVBannerSceneManager.h"
+#include "sdk/ads/scenes/OVBannerStrategyParser.h"
 #include "sdk/analytics/push/OVFirebaseManager.h"
 #include "sdk/analytics/services/OVAdjustManager.h"
 #include "sdk/analytics/services/OVThinkingManager.h"
@@ -678,6 +679,15 @@ TEST_F(UserScenesWithMAXTest, ALevelLostKeepsTheBannerAndShowsTheFailInterstitia
   const auto shown = delegate->named("didShowInterstitial");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].subject, "SCENE_INTER_LEVEL_FAIL");
+}
+
+TEST_F(UserScenesWithMAXTest, TheLevelBannerTakesThePlaceItsStrategyGives) {
+  OVBannerSceneManager::sharedManager();  // its creation fills the parser's table anew
+  ASSERT_TRUE(OVBannerStrategyParser::sharedParser().parseBannerStrategy(
+      {{"SCENE_BANNER_LEVEL_ENTER", {{"ad_impression_pos", "top"}}}}));
+  play("USER_LEVEL_START", 1);
+  EXPECT_TRUE(banner().isBannerShowing());
+  EXPECT_TRUE(banner().isTop());
 }
 
 TEST_F(UserScenesWithMAXTest, ARetryShowsTheRetryInterstitialWithoutTheWinGate) {
