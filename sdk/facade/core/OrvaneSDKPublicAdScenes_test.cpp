@@ -16,6 +16,7 @@
 #include "sdk/ads/scenes/OVBannerStrategyParser.h"
 #include "sdk/foundation/config/KVSDKStartupConfigManager.h"
 #include "testing/FakeSlice.h"
+#include "testing/support/AdStrategyTestSupport.h"
 #include "testing/support/BannerTestSupport.h"
 #include "testing/support/FacadeAdsTestSupport.h"
 
@@ -118,6 +119,31 @@ TEST_F(OrvaneSDKPublicAdScenesTest, StandardScenesMapToTheirInterstitialAndLevel
   facade().showInterstitialForScene("SCENE_INTER_LEVEL_WIN");
   ASSERT_FALSE(delegate->errors.empty());
   EXPECT_EQ(delegate->errors.back().localizedDescription(), "未满足插屏触发条件");
+}
+
+TEST_F(OrvaneSDKPublicAdScenesTest, TheStrategyGateOpensForTheLevelScenesItAllows) {
+  hearManagers();
+  test::storeStrategies(
+      {test::enabledSceneJson("SCENE_INTER_LEVEL_WIN", Json::object()),
+       test::sceneJson("SCENE_INTER_LEVEL_FAIL", {test::strategyJson("fail-1", 0, 10)}),
+       test::enabledSceneJson("SCENE_INTER_LEVEL_RETRY", {{"online_time", 30}})});
+  platform::UserDefaults::standardUserDefaults().setInteger(4, "OVInterstitialCurrentLevel");
+  struct Case {
+    const char* scene;
+    Lines expected;
+  } cases[] = {
+      {"USER_LEVEL_WIN", {"interFail SCENE_INTER_LEVEL_WIN MAX"}},
+      {"SCENE_INTER_LEVEL_WIN", {"interFail SCENE_INTER_LEVEL_WIN MAX"}},
+      {"USER_LEVEL_LOSE", {"interFail SCENE_INTER_LEVEL_FAIL OrvaneSDKPublic -4 facade"}},
+      // The retry scene skips the gate, though its strategy would refuse it.
+      {"USER_LEVEL_RETRY", {"interFail SCENE_INTER_LEVEL_RETRY MAX"}},
+  };
+  useService("MAX");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    facade().showInterstitialForScene(c.scene);
+    EXPECT_EQ(answers(), c.expected);
+  }
 }
 
 TEST_F(OrvaneSDKPublicAdScenesTest, EveryRefusalReachesTheDelegateExactlyOnce) {
