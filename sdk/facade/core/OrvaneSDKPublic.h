@@ -563,6 +563,8 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
                     const std::string& reason);
   OVNativeAdForwarder& nativeAdForwarder();
   std::shared_ptr<OVNativeAdForwarder> nativeAdForwarder_;  // main thread, made on first use
+  // Native shows waiting for their scene's wait time; hideNative cancels them. Main thread.
+  std::vector<platform::dispatch::DelayedTask> pendingNativeShows_;
 
   // Interstitials and banners by scene.
 

@@ -398,9 +398,12 @@ void OrvaneSDKPublic::showNative(const std::string& scene, OVNativeAdPosition po
   }
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 原生广告 %ld 秒后展示: %@", wait, scene);
   const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
-  platform::dispatch::mainQueue().after(std::chrono::seconds(wait), [weak, scene, position] {
-    if (auto self = weak.lock()) self->performNativeAdShowWithScene(scene, position);
-  });
+  std::erase_if(pendingNativeShows_,
+                [](const platform::dispatch::DelayedTask& task) { return !task.isPending(); });
+  pendingNativeShows_.push_back(
+      platform::dispatch::mainQueue().after(std::chrono::seconds(wait), [weak, scene, position] {
+        if (auto self = weak.lock()) self->performNativeAdShowWithScene(scene, position);
+      }));
 }
 
 void OrvaneSDKPublic::performNativeAdShowWithScene(const std::string& scene,
@@ -482,6 +485,9 @@ void OrvaneSDKPublic::hideNative(const std::string& scene) {
     KVLogUtils::error(kTag, "[OrvaneSDKPublic] ❌ hideNative: 场景值不能为空");
     return;
   }
+  // A show still waiting would put the ad back after the game took it down.
+  for (platform::dispatch::DelayedTask& task : pendingNativeShows_) task.cancel();
+  pendingNativeShows_.clear();
   const OVAdRoute route = OVRouteAdRequest(activeSDKType(), kOperation);
   if (route == OVAdRoute::NoService) return;
   if (route == OVAdRoute::IronSource) {

@@ -170,6 +170,15 @@ TEST_F(OrvaneSDKPublicNativeTest, AWaitTimeDefersTheShowOnTheMainQueue) {
   EXPECT_TRUE(containers().empty());
   env.advance(1ms);
   EXPECT_EQ(onlyContainerFrame(), kPhoneTop);
+
+  // Hidden while it waits: it never comes.
+  facade().hideNative("SCENE_WAIT");
+  facade().showNative("SCENE_WAIT", OVNativeAdPositionTop);
+  env.advance(1s);
+  facade().hideNative("SCENE_WAIT");
+  env.advance(5s);
+  EXPECT_TRUE(containers().empty());
+  EXPECT_EQ(OVNativeAdManager::sharedInstance().containerView(), nullptr);
 }
 
 TEST_F(OrvaneSDKPublicNativeTest, RefusalsReachTheDelegateWithTheirCodes) {
