@@ -208,5 +208,59 @@ TEST_F(AppControllerScriptFacadeTest, FetchIPGeoAnswersTheCountryOnceKnown) {
   ASSERT_TRUE(env.runUntil([&] { return call("fetchIPGeo") == Json("BR"); }));
 }
 
+TEST_F(AppControllerScriptFacadeTest, AdsWithoutAMediationServiceAreRefusedAndTheScriptHearsIt) {
+  struct Case {
+    const char* selector;
+    const char* arguments;
+    Strings sent;
+  };
+  const Case cases[] = {
+      {"showRewardedVideo", "", {"rewardad_fail"}},
+      {"showRewardedVideo:", "'SCENE_RV'", {"rewardad_fail"}},
+      {"showRewardedVideo:", "null", {"rewardad_fail"}},
+      {"showInterstitialForScene:", "'SCENE_INTER_LEVEL_WIN'", {"interstitialClose"}},
+      {"showInterstitialForScene:", "''", {"interstitialClose"}},
+      {"hiddenBanner", "", {}},
+      {"showBannerAd:position:isRemove:", "'banner', 1, true", {}},
+      {"showTestAD", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.selector) + "(" + c.arguments + ")");
+    const size_t before = messages().size();
+    EXPECT_EQ(call(c.selector, c.arguments), Json("<undefined>"));
+    EXPECT_EQ(messagesSince(before), c.sent);
+  }
+  EXPECT_TRUE(env.log().contains("SCENE_BANNER_LEVEL_ENTER")) << "hiddenBanner's scene";
+}
+
+TEST_F(AppControllerScriptFacadeTest, TheRemoveAdSwitchesAreTheFacades) {
+  auto& facade = OrvaneSDKPublic::sharedInstance();
+  call("setRemoveAd:isRemove:", "1, true");
+  EXPECT_TRUE(facade.isRemoveAd(1));
+  EXPECT_FALSE(facade.isRemoveAd(2));
+  // An interstitial the player bought off is refused, and the script hears it.
+  EXPECT_EQ(call("showInterstitialForScene:", "'SCENE_INTER_LEVEL_WIN'"), Json("<undefined>"));
+  EXPECT_EQ(messages(), Strings{"interstitialClose"});
+  call("setRemoveAd:isRemove:", "6, true");
+  for (int64_t type = 1; type <= 5; ++type) EXPECT_TRUE(facade.isRemoveAd(type)) << type;
+  call("setRemoveAd:isRemove:", "0, true");
+  EXPECT_FALSE(facade.isRemoveAd(0)) << "rewarded videos stay";
+  call("setRemoveAd:isRemove:", "1, false");
+  EXPECT_FALSE(facade.isRemoveAd(1));
+}
+
+TEST_F(AppControllerScriptFacadeTest, UserScenesReachAnalyticsWithTheLevelAndTheScriptsProperties) {
+  call("setUserScene:level:jsonStr:", R"('level_start', 3, '{"w_extra":"x"}')");
+  const auto started = tracked("level_start");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0]["level"], 3);
+  EXPECT_EQ(started[0]["w_level_id"], 3);
+  EXPECT_EQ(started[0]["w_extra"], "x");
+  call("setUserScene:level:jsonStr:", "'shop_open', 4, null");
+  const auto shop = tracked("shop_open");
+  ASSERT_EQ(shop.size(), 1u);
+  EXPECT_EQ(shop[0]["level"], 4);
+}
+
 }  // namespace
 }  // namespace orvane::shell
