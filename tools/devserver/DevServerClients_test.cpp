@@ -11,6 +11,7 @@
 #include "sdk/account/login/KVLoginService.h"
 #include "sdk/ads/strategy/KVAdStrategyService.h"
 #include "sdk/ads/strategy/KVGameStrategyService.h"
+#include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/events/KVEventReportService.h"
 #include "sdk/analytics/push/KVFCMService.h"
 #include "sdk/foundation/device/KVIPGeographicManager.h"
@@ -287,6 +288,41 @@ TEST_F(DevServerClientsTest, TheEventServerInitialisesAndTakesSignedBatches) {
   EXPECT_EQ(requestsTo("/event/api/v1/event/add").size(), 2u);
   EXPECT_EQ(requestsTo("/event/api/v1/event/init")[0]["received"]["tokenKind"], "other")
       << "the configured event token is no player's";
+}
+
+// The whole road of an event: a login gives the player and its token, the pipeline initialises
+// with the devserver's configuration, and an immediate event goes out as a signed batch.
+TEST_F(DevServerClientsTest, AnEventOfTheLoggedInPlayerGoesThroughThePipeline) {
+  start();
+  const auto outcome = login(guestLogin("DEV-1"));
+  ASSERT_TRUE(outcome.answer && outcome.answer->data);
+  const KVLoginResponseData& player = *outcome.answer->data;
+  auto& manager = KVEventReportManager::sharedManager();
+  manager.updateUserInfoWithUUID(*player.uuid, *player.reg_ts, "DEV-1");
+  KVEventReportService::setAuthorizationToken(*player.access_token);
+  KVEventReportService::sharedService().initializeEventReportingWithAppId(
+      test::kDevAppId, "krt-demo", nullptr,
+      [](const Error& e) { ADD_FAILURE() << e.description(); });
+  settle();
+  manager.trackEventWithName("sdk_init", {{"w_step", 1}});
+  settle();
+
+  // The pipeline's own install and login events come first.
+  const Json events = server->state()["events"];
+  std::vector<std::string> names;
+  for (const auto& event : events) names.push_back(event["eventName"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"app_install", "app_login", "sdk_init"}));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[2]["w_step"], 1);
+  EXPECT_EQ(events[2]["uuid"], *player.uuid);
+  EXPECT_EQ(events[2]["country"], "United States") << "the devserver's geography";
+  const Json batches = requestsTo("/event/api/v1/event/add");
+  ASSERT_FALSE(batches.empty());
+  for (const auto& batch : batches) {
+    EXPECT_EQ(batch["code"], 200) << "signed with the deployment's key";
+    EXPECT_EQ(batch["received"]["tokenKind"], "player");
+  }
+  EXPECT_EQ(requestsTo("/event/api/v1/event/init")[0]["received"]["tokenKind"], "player");
 }
 
 TEST_F(DevServerClientsTest, TheGeographyEndpointGivesTheSeedsCountry) {
