@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -62,6 +64,12 @@ bool DevServer::start(int port, std::string& error) {
   server->set_read_timeout(2, 0);
   server->set_write_timeout(5, 0);
   server->set_payload_max_length(kMaxBodyBytes);
+  // cpp-httplib shares the port by default (SO_REUSEPORT), so a second server on a taken port
+  // would start and split the requests with the first; only an address in TIME_WAIT is reused.
+  server->set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   const auto serve = [this](const httplib::Request& in, httplib::Response& out) {
     // A client that goes away while it is answered must cost a failed write, not the process.
     sigset_t pipe;
@@ -120,9 +128,21 @@ bool DevServer::start(int port, std::string& error) {
     port_ = bound;
   }
   server_ = std::move(server);
-  listener_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  listener_ = std::thread([server = server_.get(), ended] {
+    server->listen_after_bind();
+    ended->store(true);
+  });
   // cpp-httplib's stop() does nothing until the server listens, so start() returns only then.
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!server_->is_running() && !ended->load()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!server_->is_running()) {
+    listener_.join();
+    server_.reset();
+    error = "cannot serve on 127.0.0.1:" + std::to_string(bound);
+    return false;
+  }
   return true;
 }
 

@@ -97,6 +97,13 @@ TEST_F(DevServerProgramTest, ItPrintsItsAddressFirstServesTheSeedAndStopsOnASign
   EXPECT_EQ(state->status, 200);
   EXPECT_TRUE(Json::parse(state->body)["players"].is_array());
 
+  // A second server cannot take the port.
+  std::string errors;
+  EXPECT_EQ(run({"--port", base.substr(prefix.size())}, errors), 1);
+  EXPECT_NE(errors.find("cannot listen on 127.0.0.1:" + base.substr(prefix.size())),
+            std::string::npos)
+      << errors;
+
   child->signal(SIGTERM);
   EXPECT_EQ(child->wait(), 0);
   EXPECT_NE(child->errors().find("[devserver] GET /json/ 200"), std::string::npos);
