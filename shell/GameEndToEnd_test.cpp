@@ -176,7 +176,8 @@ TEST_F(GameEndToEndTest, TheRunScriptPrintsTheLaunchOrderThenTheScriptsLines) {
                  "[AppDelegate] start hook: running jsb-adapter/jsb-builtin.js and main.js\n",
                  "[orvane-game] run time over: terminating\n",
                  "[AppController] applicationWillResignActive\n", "\n== script ==\n",
-                 "[game] main.js started\n", "[game] running for 1 s\n"});
+                 "[game] main.js started\n", "[game] running for 1 s\n",
+                 "\n== servers (http://127.0.0.1:"});
 
   // A data folder to keep: made by the run, emptied by the next; one it did not make is left alone.
   const auto kept = folder / "kept";

@@ -85,10 +85,10 @@ step('login UUID', function () {
 step('user data', function () {
   return call('saveUserDataWithString:', JSON.stringify({level: 3, coins: 120})) &&
       call('getUserData');
-}, /^\{"level"/, 1000);
+}, /^\{"level"/, 800);
 step('JSON command', function () {
   return call('sendJSONCommand:data:', 'progress', {level: 3});
-}, /"cmd":"progress"/, 1000);
+}, /"cmd":"progress"/, 800);
 step('analytics', function () {
   return call('thinkingSetSuperPropertiesJsonStr:', JSON.stringify({w_demo: 1})) &&
       call('thinkingTrackEventWithKey:jsonStr:', 'demo_start', JSON.stringify({w_step: 1})) &&
@@ -107,20 +107,20 @@ step('level lose', function () {
 });
 step('rewarded video', function () {
   return call('showRewardedVideo:', 'double_coins');
-}, /^(playAdsEnd|rewardad_fail)$/, 8000);
+}, /^(playAdsEnd|rewardad_fail)$/, 5000);
 step('interstitial', function () {
   return call('showInterstitialForScene:', 'SCENE_INTER_LEVEL_WIN');
-}, /^interstitialClose$/, 8000);
+}, /^interstitialClose$/, 5000);
 step('banner hide', function () {
   return call('hiddenBanner');
 });
 step('product list', function () {
   return call('requestProductsWithIdentifiers:', 'com.orvane.demo.gems,com.orvane.demo.noads');
-}, /^gaiIOSProductList-/, 3000);
+}, /^gaiIOSProductList-/, 2000);
 step('purchase', function () {
   demo.purchase = null;
   return call('launchInAppPurchase:', 'com.orvane.demo.gems');
-}, /^iOSBuySendMsg-/, 8000);
+}, /^iOSBuySendMsg-/, 5000);
 step('acknowledgement', function () {
   if (!demo.purchase) {
     gameLog('  no purchase to acknowledge');
@@ -130,19 +130,19 @@ step('acknowledgement', function () {
 });
 step('unacknowledged orders', function () {
   return call('fetchUnacknowledgedOrders');
-}, /^iOSBuySendMsg-/, 3000);
+}, /^iOSBuySendMsg-/, 2000);
 step('restore', function () {
   return call('restoreInAppPurchase:', 'com.orvane.demo.noads');
-}, /^iOSBuySendMsg-/, 6000);
+}, /^iOSBuySendMsg-/, 4500);
 step('account bind', function () {
   return call('accountBind');
-}, /^(onLogin|onDataTransfer)\|/, 6000);
+}, /^(onLogin|onDataTransfer)\|/, 4000);
 step('account state', function () {
   return call('getAccountBindState') && call('loginStateCodeDescription:', demo.lastResult);
 });
 step('account unbind', function () {
   return call('accountUnbind');
-}, /^onLogout$/, 2000);
+}, /^onLogout$/, 1000);
 
 // The frame loop runs the timers: a line once the game has been up for a second, and the demo's
 // steps once the SDK has had time to start and log in.
