@@ -97,8 +97,8 @@ TEST_F(GameEndToEndTest, HelpAndUnusableCommandLines) {
 }
 
 TEST_F(GameEndToEndTest, TheDemoStartsRunsItsScriptAndEndsWhenTheTimeIsUp) {
-  // Ended before the demo's first step (at 1.5 s).
-  Game game({ORVANE_EXAMPLE_BUNDLE, "--data-dir", (folder / "data").string(), "--run-for", "1.2",
+  // Ended before the demo's first step (at 2 s).
+  Game game({ORVANE_EXAMPLE_BUNDLE, "--data-dir", (folder / "data").string(), "--run-for", "1.5",
              "--debug-log"},
             folder);
   ASSERT_TRUE(game.started());

@@ -149,4 +149,4 @@ step('account unbind', function () {
 setTimeout(function () {
   gameLog('running for 1 s');
 }, 1000);
-setTimeout(nextStep, 1500);
+setTimeout(nextStep, 2000);
