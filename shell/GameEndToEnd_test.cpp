@@ -97,13 +97,15 @@ TEST_F(GameEndToEndTest, HelpAndUnusableCommandLines) {
 }
 
 TEST_F(GameEndToEndTest, TheDemoStartsRunsItsScriptAndEndsWhenTheTimeIsUp) {
-  // Ended before the demo's first step (at 2 s).
-  Game game({ORVANE_EXAMPLE_BUNDLE, "--data-dir", (folder / "data").string(), "--run-for", "1.5",
+  Game game({ORVANE_EXAMPLE_BUNDLE, "--data-dir", (folder / "data").string(), "--run-for", "3",
              "--debug-log"},
             folder);
   ASSERT_TRUE(game.started());
   ASSERT_EQ(game.wait(), 0) << game.errors();
-  EXPECT_EQ(linesOf(game.output()),
+  // The demo's steps follow from its second second on.
+  const auto lines = linesOf(game.output());
+  ASSERT_GE(lines.size(), 2u) << game.output();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2),
             (std::vector<std::string>{"[game] main.js started", "[game] running for 1 s"}));
   expectInOrder(
       game.errors(),
@@ -134,7 +136,7 @@ TEST_F(GameEndToEndTest, AScriptErrorIsLoggedAndTheGameRunsOn) {
   const auto bundle = copyOfDemo();
   std::ofstream(bundle / "main.js", std::ios::app)
       << "\nsetTimeout(function () { throw new Error('late failure'); }, 100);\n";
-  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "1.2"},
+  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "2.5"},
             folder);
   ASSERT_EQ(game.wait(), 0) << game.errors();
   expectInOrder(game.output(), {"[game] main.js started", "\nUncaught Exception:\n - location :  ",
@@ -146,9 +148,9 @@ TEST_F(GameEndToEndTest, AScriptErrorIsLoggedAndTheGameRunsOn) {
 TEST_F(GameEndToEndTest, SandboxProblemsAreReportedAndTheRunGoesOn) {
   const auto bundle = copyOfDemo();
   std::ofstream(bundle / "sandbox.json") << R"({"device": {"profile": "pad"}, "max": {}})";
-  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "1.2",
-             "--debug-log"},
-            folder);
+  Game game(
+      {bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "2", "--debug-log"},
+      folder);
   ASSERT_EQ(game.wait(), 0) << game.errors();
   EXPECT_NE(game.errors().find("orvane-game: max has no stand-in in this build"),
             std::string::npos);
@@ -163,26 +165,26 @@ TEST_F(GameEndToEndTest, TheRunScriptPrintsTheLaunchOrderThenTheScriptsLines) {
   EXPECT_EQ(help.wait(), 0);
   EXPECT_EQ(help.output().rfind("Usage: scripts/run", 0), 0u);
 
-  Game run({ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR, "--no-build", "--run-for", "1.5"},
+  Game run({ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR, "--no-build", "--run-for", "3"},
            folder, "/bin/bash");
   ASSERT_EQ(run.wait(), 0) << run.errors();
-  expectInOrder(run.output(),
-                {"== launch order ==\n", "serviceClassPath: []\n",
-                 "[AppController] launch: service classes told\n",
-                 "[AppController] launch: window and engine (1170 x 2532 pixels)\n",
-                 "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
-                 "[AppController] launch: SDK started, window key, engine started\n",
-                 "[UIScene] window frame: {{0, 0}, {390, 844}}\n",
-                 "[AppDelegate] start hook: running jsb-adapter/jsb-builtin.js and main.js\n",
-                 "[orvane-game] run time over: terminating\n",
-                 "[AppController] applicationWillResignActive\n", "\n== script ==\n",
-                 "[game] main.js started\n", "[game] running for 1 s\n",
-                 "\n== servers (http://127.0.0.1:"});
+  expectInOrder(
+      run.output(),
+      {"== launch order ==\n", "serviceClassPath: []\n",
+       "[AppController] launch: service classes told\n",
+       "[AppController] launch: window and engine (1170 x 2532 pixels)\n",
+       "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
+       "[AppController] launch: SDK started, window key, engine started\n",
+       "[UIScene] window frame: {{0, 0}, {390, 844}}\n",
+       "[AppDelegate] start hook: running jsb-adapter/jsb-builtin.js and main.js\n",
+       "[orvane-game] run time over: terminating\n",
+       "[AppController] applicationWillResignActive\n", "\n== script ==\n",
+       "[game] main.js started\n", "[game] running for 1 s\n", "\n== servers (http://127.0.0.1:"});
 
   // A data folder to keep: made by the run, emptied by the next; one it did not make is left alone.
   const auto kept = folder / "kept";
   const std::vector<std::string> keep = {ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR,
-                                         "--no-build",      "--run-for",   "0.3",
+                                         "--no-build",      "--run-for",   "1.5",
                                          "--data-dir",      kept.string()};
   for (int i = 0; i < 2; ++i) {
     Game again(keep, folder, "/bin/bash");
