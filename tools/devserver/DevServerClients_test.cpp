@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ClassRegistry.h"
 #include "platform/base/Description.h"
+#include "sdk/account/AccountClasses.h"
 #include "sdk/account/login/KVLoginService.h"
 #include "sdk/ads/strategy/KVAdStrategyService.h"
 #include "sdk/ads/strategy/KVGameStrategyService.h"
 #include "sdk/analytics/events/KVEventReportManager.h"
 #include "sdk/analytics/events/KVEventReportService.h"
 #include "sdk/analytics/push/KVFCMService.h"
+#include "sdk/foundation/api/KVAPIManager.h"
 #include "sdk/foundation/device/KVIPGeographicManager.h"
+#include "sdk/foundation/device/KVKeychainUUIDManager.h"
 #include "testing/support/DevServerTestSupport.h"
 
 namespace orvane {
@@ -205,6 +209,30 @@ TEST_F(DevServerClientsTest, GuestsAndAccountsLogInAndKeepTheirPlayer) {
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0]["received"]["body"]["device_uuid"], "DEV-1");
   EXPECT_TRUE(seen[0]["received"]["authorization"].is_string()) << "the configured token, masked";
+}
+
+// The API manager's own login stores the devserver's player and token, and the signed client
+// sends that token with its posts.
+TEST_F(DevServerClientsTest, TheApiManagersLoginTokenGoesWithTheSignedPosts) {
+  start();
+  account::registerClasses(platform::ClassRegistry::shared());
+  auto& manager = KVAPIManager::sharedManager();
+  manager.configureWithBaseURL(server->baseURL(), test::kDevAppId);
+  std::optional<Json> result;
+  manager.loginWithAppId(
+      test::kDevAppId, "ignored", "US", [&](const Json& r) { result = r; },
+      [](const Error& e) { ADD_FAILURE() << e.description(); });
+  settle();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(manager.getCurrentUserUUID(), "dev-player-1");
+  EXPECT_TRUE(manager.isUserLoggedIn());
+  const Json players = server->state()["players"];
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0]["device_uuid"], *KVKeychainUUIDManager::getLoginUUIDFromKeychain())
+      << "the keychain identity";
+
+  ASSERT_TRUE(adStrategy().answer);
+  EXPECT_EQ(requestsTo("/api/qsdk/adStrategy")[0]["received"]["tokenKind"], "player");
 }
 
 TEST_F(DevServerClientsTest, ALoginSignedWithAnotherKeyAnswers1014) {
