@@ -87,10 +87,10 @@ class DevServer {
   Json receivedRequests() const;
   Json state() const;
 
+ private:
   // Answers one request (the HTTP side calls it from its threads).
   Reply handle(const Request& request);
 
- private:
   struct Player {
     std::string uuid;
     std::string deviceUuid;
