@@ -106,9 +106,12 @@ DevServerSeed DevServerSeed::defaults() {
   seed.gameStrategy = defaultGameStrategy();
   seed.eventConfig = {
       {"immediateEventNames", Json::array({"sdk_init"})}, {"periodSeconds", 2}, {"batchSize", 10}};
-  seed.unacknowledgedOrders = Json::array({{{"original_transaction_id", "2000000000000001"},
-                                            {"w_product_name", "com.orvane.demo.gems"},
-                                            {"product_id", "com.orvane.demo.gems"}}});
+  // One order to deliver again, and one without its transaction id, which a client skips.
+  seed.unacknowledgedOrders =
+      Json::array({{{"original_transaction_id", "1000000000000042"},
+                    {"w_product_name", "com.orvane.demo.noads"},
+                    {"product_id", "com.orvane.demo.noads"}},
+                   {{"original_transaction_id", ""}, {"w_product_name", "com.orvane.demo.gems"}}});
   seed.loginAnswers = Json::array();
   seed.geo = {{"global", "Global"},       {"nation", "United States"},
               {"province", "California"}, {"city", "Mountain View"},

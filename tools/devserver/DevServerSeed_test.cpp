@@ -33,7 +33,9 @@ TEST(DevServerSeedTest, TheDefaultsServeTheDemo) {
             (std::vector<std::string>{"SCENE_SDK_CONFIG", "SCENE_INTER_LEVEL_WIN",
                                       "SCENE_INTER_LEVEL_FAIL", "SCENE_BANNER_LEVEL_ENTER"}));
   EXPECT_EQ(seed.adStrategy[0]["strategy"][0]["ad_cond"]["sdk_config_sdk_type"], "MAX");
-  EXPECT_EQ(seed.unacknowledgedOrders.size(), 1u);
+  ASSERT_EQ(seed.unacknowledgedOrders.size(), 2u);
+  EXPECT_EQ(seed.unacknowledgedOrders[0]["original_transaction_id"], "1000000000000042");
+  EXPECT_EQ(seed.unacknowledgedOrders[1]["original_transaction_id"], "") << "a bad entry";
   EXPECT_TRUE(seed.loginAnswers.empty());
   EXPECT_EQ(seed.geo["nation_name_en_abbr"], "US");
 }
