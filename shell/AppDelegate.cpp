@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "platform/base/NotificationCenter.h"
 #include "platform/engine/EngineLog.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/JSBClassType.h"
@@ -43,6 +44,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::jsb_run_script(kMainScript);
     scriptEngine.addAfterCleanupHook([] { engine::JSBClassType::destroy(); });
   }
+  platform::NotificationCenter::defaultCenter().post(kScriptsDidStartNotification);
   return true;
 }
 

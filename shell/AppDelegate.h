@@ -14,6 +14,8 @@ class AppDelegate : public platform::engine::Application {
   static constexpr const char* kApplicationName = "Cocos Game";
   static constexpr const char* kBuiltinScript = "jsb-adapter/jsb-builtin.js";
   static constexpr const char* kMainScript = "main.js";
+  // Posted on the main thread once the start hook has run the game's scripts.
+  static constexpr const char* kScriptsDidStartNotification = "OrvaneGameScriptsDidStart";
 
   AppDelegate(int32_t width, int32_t height);
   ~AppDelegate() override;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/base/ClassRegistry.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/ProcessInfo.h"
 #include "platform/base/ProcessState.h"
 #include "platform/base/SharedInstance.h"
@@ -31,6 +32,7 @@
 #include "sdk/analytics/services/OVUserProfileManager.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "shell/AppController.h"
+#include "shell/AppDelegate.h"
 #include "shell/BundleSandboxes.h"
 #include "shell/ShellClasses.h"
 
@@ -210,11 +212,20 @@ int gameMain(int argc, char* argv[]) {
   }
   registerApplicationClasses(platform::ClassRegistry::shared());
   signals.start();
+  // The run time counts from the game's scripts running, so that a slow start on a loaded
+  // machine does not eat into the time the script has.
+  platform::NotificationCenter::Observer scriptsStarted;
   if (options.runForSeconds) {
-    platform::dispatch::mainQueue().after(
-        std::chrono::duration_cast<platform::dispatch::Duration>(
-            std::chrono::duration<double>(*options.runForSeconds)),
-        [] { terminateApplication("run time over"); });
+    const auto runFor = std::chrono::duration_cast<platform::dispatch::Duration>(
+        std::chrono::duration<double>(*options.runForSeconds));
+    scriptsStarted = platform::NotificationCenter::defaultCenter().addObserver(
+        AppDelegate::kScriptsDidStartNotification, nullptr,
+        [runFor, armed = std::make_shared<bool>(false)](const platform::Notification&) {
+          if (*armed) return;
+          *armed = true;
+          platform::dispatch::mainQueue().after(runFor,
+                                                [] { terminateApplication("run time over"); });
+        });
   }
   const int status =
       platform::ui::ApplicationMain(argc, argv, std::nullopt, AppController::kClassName);

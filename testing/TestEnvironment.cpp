@@ -29,6 +29,9 @@ platform::ProcessInfo::Environment isolatedEnvironment() {
   platform::ProcessInfo::reset();
   platform::ProcessInfo::Environment environment = platform::ProcessInfo::environment();
   std::erase_if(environment, [](const auto& entry) { return entry.first.starts_with("ORVANE_"); });
+  // The country lookup the facade starts as it is made fails at once on a closed local port,
+  // never waiting on a name lookup.
+  environment["ORVANE_IP_GEO_URL"] = "http://127.0.0.1:9";
   return environment;
 }
 

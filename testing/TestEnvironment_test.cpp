@@ -77,13 +77,17 @@ TEST_F(TestEnvironmentTest, TheHostsOrvaneVariablesNeverReachATest) {
   size_t hidden = 0;
   for (const auto& [name, value] : host) {
     if (name.starts_with("ORVANE_")) {
-      EXPECT_FALSE(seen.contains(name)) << name << " of the host reached the test";
+      EXPECT_FALSE(seen.contains(name) && seen.at(name) == value)
+          << name << " of the host reached the test";
       ++hidden;
     } else {
       EXPECT_TRUE(seen.contains(name) && seen.at(name) == value) << name << " was not kept";
     }
   }
-  EXPECT_EQ(seen.size() + hidden, host.size());
+  // The one setting of the environment's own: the country lookup goes to a closed local port.
+  ASSERT_TRUE(seen.contains("ORVANE_IP_GEO_URL"));
+  EXPECT_EQ(seen.at("ORVANE_IP_GEO_URL"), "http://127.0.0.1:9");
+  EXPECT_EQ(seen.size() + hidden, host.size() + 1);
   // What a test sets is what it sees.
   platform::ProcessInfo::setEnvironment({{"ORVANE_EVENT_SIGN_KEY", "set-by-the-test"}});
   EXPECT_EQ(platform::ProcessInfo::environmentValue("ORVANE_EVENT_SIGN_KEY"), "set-by-the-test");

@@ -14,6 +14,7 @@ struct MAAdFormat {
   static MAAdFormat interstitial() { return {"INTER"}; }
   static MAAdFormat banner() { return {"BANNER"}; }
   static MAAdFormat leader() { return {"LEADER"}; }
+  static MAAdFormat appOpen() { return {"APPOPEN"}; }
 };
 
 // One loaded ad as its callbacks describe it.

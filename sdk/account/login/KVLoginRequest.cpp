@@ -116,8 +116,10 @@ std::string KVLoginRequest::description() const {
   return format(
       "<%@: %p> app_id:%@ ios_uuid:%@ device_uuid:%@ is_guest:%@ open_id:%@ country_code:%@ "
       "ver:%@ sdk_ver:%@ device_model:%@ os_version:%@ ts:%@ tz:%@ sign:%@",
-      "KVLoginRequest", static_cast<const void*>(this), app_id, ios_uuid, device_uuid, is_guest,
-      open_id, country_code, ver, sdk_ver, device_model, os_version, ts, tz, sign);
+      "KVLoginRequest", static_cast<const void*>(this), app_id,
+      KVLogUtils::tokenFingerprintForLogging(ios_uuid),
+      KVLogUtils::tokenFingerprintForLogging(device_uuid), is_guest, open_id, country_code, ver,
+      sdk_ver, device_model, os_version, ts, tz, sign);
 }
 
 }  // namespace orvane

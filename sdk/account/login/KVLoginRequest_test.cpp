@@ -153,7 +153,8 @@ TEST_F(KVLoginRequestTest, DescriptionNamesEveryField) {
   auto request = KVLoginRequest::requestWithAppId("app-1", "DEV-1", "CN");
   const std::string text = request->description();
   EXPECT_EQ(text.rfind("<KVLoginRequest: 0x", 0), 0u) << text;
-  EXPECT_NE(text.find("> app_id:app-1 ios_uuid:DEV-1 device_uuid:DEV-1 is_guest:1 open_id:(null) "
+  EXPECT_NE(text.find("> app_id:app-1 ios_uuid:len=5,prefix=,suffix= "
+                      "device_uuid:len=5,prefix=,suffix= is_guest:1 open_id:(null) "
                       "country_code:CN ver:(null) sdk_ver:(null) device_model:(null) "
                       "os_version:(null) ts:(null) tz:(null) sign:(null)"),
             std::string::npos)

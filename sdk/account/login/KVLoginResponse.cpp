@@ -74,9 +74,11 @@ std::string KVLoginResponseData::description() const {
   return format(
       "<%@: %p> uuid:%@ reg_ts:%@ reg_time:%@ access_token:%@ app_id:%@ is_guest:%@ "
       "device_uuid:%@ device_model:%@ os_version:%@ ver:%@ sdk_ver:%@ ts:%@ tz:%@ sign:%@",
-      "KVLoginResponseData", static_cast<const void*>(this), uuid, reg_ts, reg_time,
-      KVLogUtils::tokenFingerprintForLogging(access_token), app_id, is_guest, device_uuid,
-      device_model, os_version, ver, sdk_ver, ts, tz, sign);
+      "KVLoginResponseData", static_cast<const void*>(this),
+      KVLogUtils::tokenFingerprintForLogging(uuid), reg_ts, reg_time,
+      KVLogUtils::tokenFingerprintForLogging(access_token), app_id, is_guest,
+      KVLogUtils::tokenFingerprintForLogging(device_uuid), device_model, os_version, ver, sdk_ver,
+      ts, tz, sign);
 }
 
 std::optional<KVLoginResponse> KVLoginResponse::responseFromDictionary(const Json& dictionary) {

@@ -102,7 +102,7 @@ TEST(KVLoginResponseTest, DescriptionsShowTheTokenOnlyAsItsFingerprint) {
   EXPECT_EQ(text.rfind("<KVLoginResponse: 0x", 0), 0u) << text;
   EXPECT_NE(text.find("> code:200 message:ok data:<KVLoginResponseData: 0x"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("> uuid:U-1 reg_ts:(null) reg_time:(null) "
+  EXPECT_NE(text.find("> uuid:len=3,prefix=,suffix= reg_ts:(null) reg_time:(null) "
                       "access_token:len=35,prefix=tok_AB,suffix=1234 app_id:(null) is_guest:0 "),
             std::string::npos)
       << text;

@@ -15,6 +15,7 @@
 #include "sdk/foundation/device/KVDeviceUtils.h"
 #include "sdk/foundation/log/KVLogUtils.h"
 #include "sdk/foundation/net/KVNetworkUtils.h"
+#include "sdk/foundation/net/QWNetworkUtils.h"
 #include "sdk/foundation/util/KVEncryptUtils.h"
 #include "sdk/foundation/util/KVJSONUtils.h"
 
@@ -31,19 +32,6 @@ bool truthValue(const Json& value) {
   if (value.is_number_integer()) return value.get<int64_t>() != 0;
   if (value.is_number()) return value.get<double>() != 0;
   return !value.is_null();
-}
-
-// The answer as the log may show it: the access token only as its fingerprint.
-Json maskedForLogging(const Json& answer) {
-  Json masked = answer;
-  if (!masked.is_object()) return masked;
-  auto data = masked.find("data");
-  if (data == masked.end() || !data->is_object()) return masked;
-  auto token = data->find("access_token");
-  if (token == data->end()) return masked;
-  *token = KVLogUtils::tokenFingerprintForLogging(token->is_string() ? token->get<std::string>()
-                                                                     : orvane::description(*token));
-  return masked;
 }
 
 }  // namespace
@@ -104,7 +92,8 @@ std::shared_ptr<KVNetworkTask> KVLoginService::loginWithRequest(
   KVLogUtils::info(kTag,
                    "[KVLoginService] Starting login request for app_id: %@, device_uuid: %@, "
                    "open_id: %@",
-                   request->app_id, request->device_uuid, request->open_id);
+                   request->app_id, KVLogUtils::tokenFingerprintForLogging(request->device_uuid),
+                   request->open_id);
 
   auto& config = OVConfigReader::sharedInstance();
   request->ver = config.appVersion().value_or("");
@@ -115,11 +104,13 @@ std::shared_ptr<KVNetworkTask> KVLoginService::loginWithRequest(
   request->tz = platform::Locale::current().timeZoneIdentifier();
 
   Json body = request->toNewDictionary();
-  KVLogUtils::info(kTag, "[KVLoginService] New Login Request JSON: %@", body);
+  KVLogUtils::info(kTag, "[KVLoginService] New Login Request JSON: %@",
+                   QWNetworkUtils::redactedForLogging(body));
   // The key is a secret of the deployment: it goes into the digest and nowhere else.
   std::string signature = signatureForParameters(body, config.eventSignKey());
   if (!signature.empty()) body["sign"] = signature;
-  KVLogUtils::debug(kTag, "[KVLoginService] New Login request parameters: %@", body);
+  KVLogUtils::debug(kTag, "[KVLoginService] New Login request parameters: %@",
+                    QWNetworkUtils::redactedForLogging(body));
 
   Json headers = {{"Authorization", config.eventAuthToken().value_or("")}};
   std::optional<std::string> openId = request->open_id;
@@ -151,11 +142,12 @@ void KVLoginService::handleAnswer(const KVNetworkResponse& answer,
   }
   KVLogUtils::debug(kTag, "[KVLoginService] Parsed new login response: %@", *response);
   KVLogUtils::info(kTag, "[KVLoginService] New Login Response JSON: %@",
-                   maskedForLogging(*answer.data));
+                   QWNetworkUtils::redactedForLogging(*answer.data));
 
   if (response->isSuccess()) {
     KVLogUtils::info(kTag, "[KVLoginService] New Login successful for device_uuid: %@, token: %@",
-                     response->data ? response->data->device_uuid : std::nullopt,
+                     KVLogUtils::tokenFingerprintForLogging(
+                         response->data ? response->data->device_uuid : std::nullopt),
                      KVLogUtils::tokenFingerprintForLogging(
                          response->data ? response->data->access_token : std::nullopt));
     if (success) success(*response);

@@ -301,10 +301,14 @@ TEST_F(KVLoginServiceTest, TheLogShowsTheAnswerWithTheTokenAsItsFingerprintOnly)
   EXPECT_NE(text.find("[KVLoginService] New Login Response JSON: "), std::string::npos);
   EXPECT_NE(text.find("\"access_token\":\"len=31,prefix=tok_LO,suffix=9876\""), std::string::npos)
       << text;
-  EXPECT_NE(text.find("[KVLoginService] New Login successful for device_uuid: DEV-SERVER, token: "
-                      "len=31,prefix=tok_LO,suffix=9876"),
+  // The device identity is the guest login's credential: only its fingerprint (ten characters,
+  // length only) is shown, in the answer's JSON too.
+  EXPECT_NE(text.find("[KVLoginService] New Login successful for device_uuid: "
+                      "len=10,prefix=,suffix=, token: len=31,prefix=tok_LO,suffix=9876"),
             std::string::npos)
       << text;
+  EXPECT_EQ(text.find("DEV-SERVER"), std::string::npos) << text;
+  EXPECT_EQ(text.find("DEV-1"), std::string::npos) << "the request's identity: " << text;
   EXPECT_NE(text.find("[KVLoginService] New Login request completed with status: 200"),
             std::string::npos);
   EXPECT_EQ(text.find(test::kSignKey), std::string::npos) << "the signing key never shows";

@@ -230,7 +230,7 @@ TEST_F(KVAdStrategyRecordsTest, TheEnvelope) {
 TEST_F(KVAdStrategyRecordsTest, TheRequestSendsEmptyTextForMissingValues) {
   auto request = KVAdStrategyRequest::requestWithAppId("app-1", std::nullopt);
   EXPECT_EQ(request.toDictionary(), (Json{{"app_id", "app-1"}, {"uuid", ""}}));
-  EXPECT_EQ(request.description(), "<KVAdStrategyRequest: app_id=app-1, uuid=(null)>");
+  EXPECT_EQ(request.description(), "<KVAdStrategyRequest: app_id=app-1, uuid=none>");
   EXPECT_EQ(KVAdStrategyRequest::requestWithAppId("a", "u").toDictionary(),
             (Json{{"app_id", "a"}, {"uuid", "u"}}));
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/base/format.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 
 namespace orvane {
 
@@ -16,7 +17,8 @@ Json KVAdStrategyRequest::toDictionary() const {
 }
 
 std::string KVAdStrategyRequest::description() const {
-  return format("<KVAdStrategyRequest: app_id=%@, uuid=%@>", app_id, uuid);
+  return format("<KVAdStrategyRequest: app_id=%@, uuid=%@>", app_id,
+                KVLogUtils::tokenFingerprintForLogging(uuid));
 }
 
 }  // namespace orvane

@@ -272,7 +272,7 @@ TEST_F(KVGameStrategyRecordsTest, TheRequestAndTheDescriptions) {
             (Json{{"app_id", ""}, {"uuid", ""}}));
   const std::string request = KVGameStrategyRequest::requestWithAppId("app", "U-1").description();
   EXPECT_NE(request.find("app_id=app"), std::string::npos) << request;
-  EXPECT_NE(request.find("uuid=U-1"), std::string::npos) << request;
+  EXPECT_NE(request.find("uuid=len=3,prefix=,suffix=>"), std::string::npos) << request;
 
   auto response = KVGameStrategyResponse::responseFromDictionary(
       {{"code", 200}, {"message", "ok"}, {"data", Json::array({{{"scene_name", "S"}}})}});

@@ -4,6 +4,7 @@
 
 #include "platform/base/format.h"
 #include "sdk/ads/strategy/KVAdStrategyRequest.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 
 namespace orvane {
 
@@ -17,7 +18,8 @@ Json KVGameStrategyRequest::toDictionary() const {
 }
 
 std::string KVGameStrategyRequest::description() const {
-  return format("<KVGameStrategyRequest: app_id=%@, uuid=%@>", app_id, uuid);
+  return format("<KVGameStrategyRequest: app_id=%@, uuid=%@>", app_id,
+                KVLogUtils::tokenFingerprintForLogging(uuid));
 }
 
 }  // namespace orvane

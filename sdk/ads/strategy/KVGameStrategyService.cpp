@@ -4,6 +4,7 @@
 
 #include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/net/QWNetworkUtils.h"
 
 namespace orvane {
 
@@ -61,7 +62,8 @@ std::shared_ptr<KVNetworkTask> KVGameStrategyService::getGameStrategyWithRequest
     return nullptr;
   }
   const Json parameters = request->toDictionary();
-  KVLogUtils::info(KVLogTagNetwork, "GameStrategy request parameters: %@", parameters);
+  KVLogUtils::info(KVLogTagNetwork, "GameStrategy request parameters: %@",
+                   QWNetworkUtils::redactedForLogging(parameters));
   KVLogUtils::info(KVLogTagNetwork, "GameStrategy request URL: %@",
                    LXHTTPService::currentConfig().currentBaseURL() + kPath);
   return LXHTTPService::POST(

@@ -3,6 +3,7 @@
 #include "platform/base/format.h"
 #include "sdk/foundation/api/LXHTTPService.h"
 #include "sdk/foundation/log/KVLogUtils.h"
+#include "sdk/foundation/net/QWNetworkUtils.h"
 
 namespace orvane {
 
@@ -53,13 +54,10 @@ std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithRequest(
     return nullptr;
   }
   KVLogUtils::info(KVLogTagAd, "Starting FCM token upload request for app_id: %@, uuid: %@",
-                   request->app_id, request->uuid);
+                   request->app_id, KVLogUtils::tokenFingerprintForLogging(request->uuid));
   const Json parameters = request->toDictionary();
-  Json shown = parameters;
-  if (shown.contains("fcm_token")) {
-    shown["fcm_token"] = KVLogUtils::tokenFingerprintForLogging(request->fcm_token);
-  }
-  KVLogUtils::debug(KVLogTagAd, "FCM upload request parameters: %@", shown);
+  KVLogUtils::debug(KVLogTagAd, "FCM upload request parameters: %@",
+                    QWNetworkUtils::redactedForLogging(parameters));
 
   return LXHTTPService::POST(
       kPath, parameters,

@@ -109,7 +109,10 @@ TEST_F(KVFCMServiceTest, PostsTheSignedFormAndNeverLogsTheToken) {
   EXPECT_EQ(fields["fcm_token"], kToken);
   EXPECT_FALSE(fields["sign"].empty());
   EXPECT_FALSE(env.log().contains(kToken));
-  EXPECT_TRUE(env.log().contains("Starting FCM token upload request for app_id: app-7, uuid: U-1"));
+  // The identity appears only as its fingerprint (three characters: length only).
+  EXPECT_TRUE(env.log().contains(
+      "Starting FCM token upload request for app_id: app-7, uuid: len=3,prefix=,suffix="));
+  EXPECT_FALSE(env.log().contains("U-1"));
 }
 
 TEST_F(KVFCMServiceTest, RequestWithEmptyFieldsGoesOutAsItIs) {

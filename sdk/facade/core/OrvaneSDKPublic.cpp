@@ -44,6 +44,8 @@ void OrvaneSDKPublic::didCreate() {
   if (!OVConfigReader::sharedInstance().loadConfig()) {
     KVLogUtils::error(kTag, "[OrvaneSDKPublic] ❌ 配置文件加载失败，继续初始化");
   }
+  // The country the login requests carry, ready before they ask.
+  fetchIPGeoInBackground();
   callByName("OVInAppPurchaseManager", "prefetchIAPProductInfoIfNeeded");
 }
 

@@ -16,10 +16,14 @@
 #include "platform/base/SharedInstance.h"
 #include "platform/dispatch/DelayedTask.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/dispatch/Semaphore.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/system/ApplicationDelegate.h"
+#include "platform/system/Geometry.h"
+#include "platform/system/RemoteNotifications.h"
 #include "platform/system/URL.h"
 #include "platform/system/UserActivity.h"
+#include "platform/ui/ImageView.h"
 #include "sdk/account/login/KVLoginRequest.h"
 #include "sdk/account/login/KVLoginResponse.h"
 #include "sdk/ads/scenes/OVBannerSceneType.h"
@@ -34,12 +38,21 @@
 #include "sdk/facade/core/OVRemoveAdType.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
+#include "sdk/foundation/device/KVVibrateConfig.h"
 
 namespace orvane {
 
 namespace platform::ui {
 class ViewController;
 }
+
+class OVLifecycleManager;
+class OVPassthroughWindow;
+class RealTimeLogWindow;
+namespace platform::ui {
+class Button;
+class GestureRecognizer;
+}  // namespace platform::ui
 
 // The one object of the SDK the application talks to. It owns the SDK's start-up state (the
 // initialised flags, the chosen mediation service, the attribution gate, the latest login
@@ -302,12 +315,57 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   static constexpr const char* kComplianceManagerClass = "OVComplianceManager";
 
   // Login operations.
+  // Each outcome is stored as the latest login-flow record and state code before the caller
+  // hears of it. Main thread; completions on the main queue unless said otherwise.
+  static constexpr const char* kSDKErrorDomain = "OrvaneSDK";
+  // Success flag, the login-flow record (null when none), the error record.
+  using LoginCompletion =
+      std::function<void(bool success, const Json& info, const std::optional<Error>& error)>;
+  // What the shell's account binding hears: the success flag and the login-flow record.
   using AppleSignInCompletion = std::function<void(bool success, const Json& userInfo)>;
+  // The login with the device identity, whatever `iosUuid` says (it only reaches the event
+  // pipeline). An empty app id fails at once, before returning.
+  void loginWithAppId(
+      const std::optional<std::string>& appId, const std::optional<std::string>& iosUuid,
+      const std::optional<std::string>& countryCode,
+      LoginCompletion completion);  // loginWithAppId:iosUuid:countryCode:completion:
+  // The login dialog manager's dialog; with the login switch off it fails at once.
+  void showLoginDialogWithCompletion(LoginCompletion completion);  // showLoginDialogWithCompletion:
+  // Sign in with Apple to bind an account; a device that already has one gets the device-bound
+  // card instead. With the login switch off or without the login area it fails at once.
   void startAppleSignInWithCompletion(
       AppleSignInCompletion completion);          // startAppleSignInWithCompletion:
   void setLoginDialogLanguageType(int64_t type);  // setLoginDialogLanguageType:
+  // The forced dialog language of a type: 1 "zh-Hans" … 6 "pt"; none (the system's) otherwise.
+  static std::optional<std::string> loginDialogLanguageCode(int64_t type);
+  Json getLatestLoginInfo() const;
   int64_t getLoginStateCode() const;
+  // Forgets the latest outcome (state code 0) and the stored login.
   void logout();
+
+  // Requests to the API server on the application's behalf, for the given user or else the
+  // logged-in one. Argument errors come back at once on the caller's thread, service outcomes on
+  // the main queue. Any thread; a completion may be empty.
+  using AdStrategyCompletion =
+      std::function<void(bool success, const std::optional<KVAdStrategyResponse>& response,
+                         const std::optional<Error>& error)>;
+  // The strategies re-keyed for the game: an array with one dictionary per scene.
+  using GameStrategyCompletion =
+      std::function<void(bool success, const Json& strategies, const std::optional<Error>& error)>;
+  // The server's message.
+  using FCMTokenCompletion = std::function<void(
+      bool success, const std::optional<std::string>& message, const std::optional<Error>& error)>;
+  void getAdStrategyWithAppId(
+      const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
+      AdStrategyCompletion completion);  // getAdStrategyWithAppId:uuid:completion:
+  void getGameStrategyWithAppId(
+      const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
+      GameStrategyCompletion completion);  // getGameStrategyWithAppId:uuid:completion:
+  // uploadFCMTokenWithAppId:uuid:fcmToken:completion:
+  void uploadFCMTokenWithAppId(const std::optional<std::string>& appId,
+                               const std::optional<std::string>& uuid,
+                               const std::optional<std::string>& fcmToken,
+                               FCMTokenCompletion completion);
 
   // Ad operations by the active mediation service.
   void showRewardedVideo(const std::string& placementId,
@@ -329,6 +387,24 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   bool isRemoveAd(int64_t type) const override;   // isRemoveAd:
 
   // Analytics.
+  // Each hands the call to the sink that owns it (Adjust, ThinkingData, Firebase or the in-house
+  // pipeline) and returns at once; refusals are log lines. Any thread.
+  using FirebaseCompletion = std::function<void(const std::optional<Error>& error)>;
+  void trackAdjustEvent(const std::string& eventToken);  // trackAdjustEvent:
+  // Text that is not a JSON object is logged and the event goes without parameters.
+  void trackAdjustEvent(
+      const std::string& eventToken,
+      const std::optional<std::string>& jsonString);  // trackAdjustEvent:jsonString:
+  // +reportEventWithName:parameters: — the parameters as compact JSON text, then the text form.
+  static void reportEventWithNameStatic(const std::optional<std::string>& name,
+                                        const Json& parameters);
+  // +reportEventWithName:jsonString: — one in-house event with the object's members, plus
+  // "event_name" and "event_time" (now in milliseconds) unless given; text that is not a JSON
+  // object is logged and the event goes with those two alone. An empty name sends nothing.
+  static void reportEventWithNameJsonString(const std::optional<std::string>& name,
+                                            const std::optional<std::string>& jsonString);
+  // A dictionary or JSON text: ThinkingData's super properties, then the in-house pipeline's
+  // common properties (only when it reads as a dictionary).
   void thinkingSetSuperPropertiesJsonStr(
       const Json& properties);  // thinkingSetSuperPropertiesJsonStr:
   void thinkingTrackEventWithKey(const std::string& key,
@@ -337,18 +413,172 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
       const Json& properties);  // thinkingTrackUserPropertiesJsonStr:
   void thinkingUser_setOnceWithKey(const std::string& key,
                                    const std::string& value);  // thinkingUser_setOnceWithKey:value:
+  // The level events: the in-house pipeline at once (start, win with progress 100, lose with 0),
+  // ThinkingData from the global queue.
+  static void SDK_Level_Start(int64_t level);   // +SDK_Level_Start:
+  static void SDK_Level_Win(int64_t level);     // +SDK_Level_Win:
+  static void SDK_Level_Lose(int64_t level);    // +SDK_Level_Lose:
+  static void SDK_Level_Enter(int64_t level);   // +SDK_Level_Enter:
+  static void SDK_Level_Revive(int64_t level);  // +SDK_Level_Revive:
+  static void SDK_Level_Retry(int64_t level);   // +SDK_Level_Retry:
+  static void SDK_Level_Prop(int64_t level);    // +SDK_Level_Prop:
+  // Two log lines, the second from the global queue; sends nothing.
+  static void runLevelEventTrackingTests();
+  // An empty name is refused with an error line.
+  void logFirebaseEvent(const std::string& name,
+                        const Json& parameters);  // logFirebaseEvent:parameters:
+  // The completion hears an empty name's refusal at once, before returning; the Firebase
+  // manager's outcome otherwise.
+  void logFirebaseEvent(const std::string& name, const Json& parameters,
+                        FirebaseCompletion completion);  // logFirebaseEvent:parameters:completion:
+  void setFirebaseUserProperty(const std::optional<std::string>& value,
+                               const std::string& name);  // setFirebaseUserProperty:forName:
+  void setFirebaseUserId(const std::optional<std::string>& userId);  // setFirebaseUserId:
 
   // Device, network, vibration and store utilities.
+  // The system's rating prompt (the system decides whether it shows).
   void requestAppStoreReview();
+  // The game's store page (the configuration's "AppstoreId"), inside the game with the store
+  // link as fallback; the result reaches the ad delegate's
+  // ovAppStoreOpenDidFinishWithResult:error: (2 with error 5 when no id is configured).
   void openGameAppStore();
+  // Whether the general pasteboard now holds exactly the text; no for an empty text.
   static bool copyTextToClipboardWithText(
-      const std::string& text);  // +copyTextToClipboardWithText:
+      const std::string& text);       // +copyTextToClipboardWithText:
+  static bool copyTextToClipboard();  // passes no text: no
+  // The device's country, as fetched when the facade was created: "" while it is unknown (with
+  // an error line). Never waits on the main thread; elsewhere it waits at most
+  // kIPGeoWaitSeconds for a fetch under way. An unknown country starts a new fetch.
   std::string fetchIPGeo() override;
-  void vibrateWithType(int64_t type);  // vibrateWithType:
+  static constexpr double kIPGeoWaitSeconds = 2.0;
+  // Starts the country fetch unless one is under way or the country is known.
+  void fetchIPGeoInBackground();
+  bool isFetchingIPGeo() const;
+  // Device facts (KVDeviceInfoService), unchanged.
+  Json getDeviceInfo();
+  Json getDetailedDeviceInfo();
+  // Push notifications: the Firebase manager and the push service, by name; without them the
+  // completion hears "no data" or "not granted" and the answer is no.
+  void handleRemoteNotification(
+      const Json& userInfo,
+      std::function<void(platform::BackgroundFetchResult)>
+          completion);  // handleRemoteNotification:fetchCompletionHandler:
+  void requestNotificationPermissionWithCompletion(
+      std::function<void(bool granted, const std::optional<Error>& error)> completion);
+  void handleNotificationTap(const Json& userInfo,
+                             const std::shared_ptr<platform::ui::ViewController>&
+                                 viewController);  // handleNotificationTap:viewController:
+  bool isFCMNotification(const Json& userInfo);    // isFCMNotification:
+  // Vibration (KVVibrateService). Each start answers the run's id ("" when refused).
+  using VibrateProgressCallback = std::function<void(const std::string& vibrateId, double count)>;
+  void vibrateWithType(int64_t type);                           // vibrateWithType: (intensity 1)
+  void vibrateWithDuration(double duration);                    // vibrateWithDuration:
+  void vibrateWithPattern(const std::vector<double>& pattern);  // vibrateWithPattern: (once)
+  // An impact of intensity 0 (below 2), 1 (2) or 2 (above 2) for the duration (500 ms unless
+  // above 0); looping repeats it without end.
+  std::string vibrateWithDuration(double duration, int64_t intensity,
+                                  bool loop);  // vibrateWithDuration:intensity:loop:
+  // The dictionary's vibration; the progress hears the run's id and its count. "" when the
+  // dictionary gives no configuration.
+  std::string vibrateWithConfig(const Json& config,
+                                VibrateProgressCallback progress);  // vibrateWithConfig:prog…:
+  // "type", "intensity", "mode", "duration", "frequencies", "repeatCount"; none for anything but
+  // an object.
+  static std::optional<KVVibrateConfig> convertDictionaryToVibrateConfig(
+      const Json& dictionary);                       // convertDictionaryToVibrateConfig:
+  bool cancelVibrate(const std::string& vibrateId);  // cancelVibrate:
+  bool pauseVibrate(const std::string& vibrateId);   // pauseVibrate:
+  bool resumeVibrate(const std::string& vibrateId);  // resumeVibrate:
+  bool isVibrateSupported();
+  bool isHapticFeedbackSupported();
+  int64_t getActiveVibrateCount();
+  static void enableDebugMode();  // the shared facade's debug-mode switch on
+  static OVLifecycleManager& lifecycleManager();
+  // The network fan-out's registrations. startNetworkMonitoringWithCallback: is the SDK's own
+  // road (the auto-login restart, the IronSource network wait): those callbacks stay for the
+  // process. The host's callbacks come with a token; stopNetworkMonitoring drops every one of
+  // them, removeNetworkMonitoringCallback: one, and the monitor stops once no callback is left.
+  using NetworkCallbackToken = uint64_t;
+  NetworkCallbackToken addNetworkMonitoringCallback(
+      NetworkStatusCallback callback);  // the host's startNetworkMonitoringWithCallback:
+  void removeNetworkMonitoringCallback(NetworkCallbackToken token);
+  size_t networkCallbackCount() const;
 
   // Logging and debug views.
+  // The log level (KVLogLevel 0-5, 5 off); anything outside 0-5 counts as INFO (2).
+  static void setLogLevel(int64_t level);  // +setLogLevel:
+  static int64_t currentLogLevel();
+  // The logger on or off alone: the settings and the stored flag stay as they are.
+  static void enableLog(bool enable);  // +enableLog:
+  // One line at that level under GENERAL; the message is never a format.
+  static void logVerbose(const std::string& message);
+  static void logDebug(const std::string& message);
+  static void logInfo(const std::string& message);
+  static void logWarning(const std::string& message);
+  static void logError(const std::string& message);
+  static void enableRealtimeLogPopup();
+  static void disableRealtimeLogPopup();
+  static std::optional<std::string> getLogFilePath();
+  static std::vector<std::string> getAllLogFilePaths();
+  // The on-screen log viewer. Main thread.
+  using LogExportCompletion = std::function<void(const std::optional<std::string>& path,
+                                                 const std::optional<Error>& error)>;
+  void showRealTimeLogWindow();
+  void hideRealTimeLogWindow();
+  bool isRealTimeLogWindowVisible() const;
+  // Each makes a detached viewer first when there is none; a later show shows that one.
+  void enableRealTimeLogMonitoring(bool enable);                     // enableRealTimeLogMonitoring:
+  void setRealTimeLogMinimumLevel(int64_t level);                    // setRealTimeLogMinimumLevel:
+  void setRealTimeLogVisibleTags(const std::vector<int64_t>& tags);  // setRealTimeLogVisibleTags:
+  // setRealTimeLogFormat:showLevel:showTag:showThread:
+  void setRealTimeLogFormat(bool showTimestamp, bool showLevel, bool showTag, bool showThread);
+  void clearRealTimeLogWindow();
+  // The exported file's path, or the error ("OrvaneSDK" -1 without a viewer).
+  void exportRealTimeLogsWithSystemLogs(bool includeSystemLogs,
+                                        LogExportCompletion completion);  // …:completion:
+  Json getRealTimeLogStatistics() const;
+  void searchRealTimeLogs(const std::string& keyword,
+                          bool caseSensitive);  // searchRealTimeLogs:caseSensitive:
+  std::shared_ptr<RealTimeLogWindow> realTimeLogWindow() const { return realTimeLogWindow_; }
+  // The floating button that opens and closes the viewer, on a pass-through window above the
+  // game; built once, then only hidden and shown. Main thread.
+  void showFloatingLogButton();
+  void hideFloatingLogButton();
+  bool isFloatingLogButtonVisible() const;
+  void _ov_floatingLogButtonTapped();
+  void _ov_handleFloatingPan(platform::ui::GestureRecognizer& pan);  // _ov_handleFloatingPan:
+  std::shared_ptr<OVPassthroughWindow> floatingLogWindow() const { return floatingLogWindow_; }
+  std::shared_ptr<platform::ui::Button> floatingLogButton() const { return floatingLogButton_; }
+  // The login cards by type (2 data migration, 1 re-login, else the card of that type); the
+  // blocks run on the card's answer, either may be empty.
+  static void showTestLoginDialog(
+      int64_t type, std::function<void()> confirmBlock,
+      std::function<void()> cancelBlock);  // +showTestLoginDialog:confirmBlock:cancelBlock:
+  // The application-information screen as a page sheet from `presenter`.
+  void showAppInfoViewController(
+      const std::shared_ptr<platform::ui::ViewController>& presenter);  // showAppInfoView…:
 
   // Facebook.
+  // Hands a delegate to setAdDelegate when the app id is not empty; the app id is not kept (the
+  // Facebook SDK starts at launch). initializeFacebook:delegate:
+  void initializeFacebook(const std::optional<std::string>& appId,
+                          const std::shared_ptr<OVAdDelegate>& delegate);
+  bool handleFacebookURL(const platform::URL& url);  // handleFacebookURL:
+  void facebookLogin();
+  void facebookLogout();
+  bool isFacebookLoggedIn();
+  // The token is never logged.
+  std::optional<std::string> getFacebookAccessToken();
+  void getFacebookUserInfo();
+  // "userId", "userName", "email", "pictureURL" (each "" when unknown) of the profile last fetched
+  // in this process run; none before a fetch and after a logout.
+  std::optional<Json> getCachedFacebookUserInfo();
+  // facebookShareLink:quote:
+  void facebookShareLink(const std::optional<std::string>& link,
+                         const std::optional<std::string>& quote);
+  void facebookShareImage(const std::optional<platform::ui::Image>& image);  // facebookShareImage:
+  // Logs the request only.
+  void setFacebookVerboseLoggingEnabled(bool enabled);  // setFacebookVerboseLoggingEnabled:
 
  private:
   struct LoginAttempt;
@@ -441,10 +671,17 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
 
   // The network fan-out.
   mutable std::mutex networkMutex_;
-  std::vector<NetworkStatusCallback> networkCallbacks_;
   bool networkMonitoring_ = false;
 
   // Login operations.
+  void explicitLoginAnswered(const KVLoginResponse& response,
+                             const std::optional<std::string>& uuid,
+                             const std::optional<std::string>& iosUuid,
+                             const LoginCompletion& completion);
+  void explicitLoginFailed(const Error& error, const LoginCompletion& completion);
+  // A dialog's outcome as stored and passed on: "errorCode" added when an error came.
+  Json storeDialogOutcome(const Json& info, const std::optional<Error>& error);
+  void showDeviceBoundCard(AppleSignInCompletion completion);
 
   // Ad operations by the active mediation service.
 
@@ -455,8 +692,33 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   // Analytics.
 
   // Device, network, vibration and store utilities.
+  struct NetworkCallbackEntry {
+    NetworkCallbackToken token = 0;
+    bool ownedBySDK = false;
+    NetworkStatusCallback callback;
+  };
+  NetworkCallbackToken registerNetworkCallback(NetworkStatusCallback callback, bool ownedBySDK);
+  // With networkMutex_ held: the monitor's block goes and the flag drops when no callback is
+  // left; whether the monitor is to stop.
+  bool releaseMonitorIfUnusedLocked();
+  void ipGeoFetched(uint64_t fetch, const std::string& countryCode);
+  std::vector<NetworkCallbackEntry> networkCallbackEntries_;  // networkMutex_
+  NetworkCallbackToken nextNetworkCallbackToken_ = 0;         // networkMutex_
+  // The country cache and the fetch under way.
+  mutable std::mutex ipGeoMutex_;
+  // One per caller waiting for the fetch under way; each is signalled when it ends.
+  std::vector<platform::dispatch::Semaphore> ipGeoWaiters_;
+  std::optional<std::string> ipGeoCountry_;
+  uint64_t ipGeoFetch_ = 0;  // the fetch under way; 0 none
+  uint64_t ipGeoFetchCount_ = 0;
 
   // Logging and debug views.
+  void buildFloatingLogButton();
+  // Main thread.
+  std::shared_ptr<RealTimeLogWindow> realTimeLogWindow_;
+  std::shared_ptr<OVPassthroughWindow> floatingLogWindow_;
+  std::shared_ptr<platform::ui::Button> floatingLogButton_;
+  platform::Point floatingButtonInitialCenter_;
 
   // Facebook.
 };

@@ -1,4 +1,4 @@
-// The facade's log switch and the application life-cycle hooks the shell calls.
+// The application life-cycle hooks the shell calls.
 #include <utility>
 
 #include "platform/base/ClassRegistry.h"
@@ -22,19 +22,9 @@ std::shared_ptr<OVFirebaseManagerByName> firebaseManager() {
   return platform::ClassRegistry::instance<OVFirebaseManagerByName>("OVFirebaseManager");
 }
 
-OVLifecycleManager& lifecycleManager() { return OVLifecycleManager::sharedManager(); }
-
 KVEventReportManager& eventPipeline() { return KVEventReportManager::sharedManager(); }
 
 }  // namespace
-
-void OrvaneSDKPublic::setLogEnabled(bool enabled) {
-  logEnabled_ = enabled;
-  KVLogUtils::enableLog(enabled);
-  if (!enabled) KVLogUtils::removeLogMonitor();
-  KVLogUtils::info(KVLogTagGeneral,
-                   enabled ? "📝 外部接口已开启日志输出" : "📝 外部接口已关闭日志输出");
-}
 
 bool OrvaneSDKPublic::applicationDidFinishLaunching(platform::Application& application,
                                                     const Json& launchOptions) {

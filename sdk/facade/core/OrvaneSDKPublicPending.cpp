@@ -17,17 +17,6 @@ void notAvailable(const char* operation) {
 
 }  // namespace
 
-// Login operations.
-void OrvaneSDKPublic::startAppleSignInWithCompletion(AppleSignInCompletion completion) {
-  notAvailable("startAppleSignInWithCompletion:");
-  if (completion) completion(false, Json::object());
-}
-void OrvaneSDKPublic::setLoginDialogLanguageType(int64_t /*type*/) {
-  notAvailable("setLoginDialogLanguageType:");
-}
-int64_t OrvaneSDKPublic::getLoginStateCode() const { return -1; }
-void OrvaneSDKPublic::logout() { notAvailable("logout"); }
-
 // Ad operations by the active mediation service.
 void OrvaneSDKPublic::showRewardedVideo(const std::string& /*placementId*/,
                                         const std::shared_ptr<platform::ui::ViewController>&,
@@ -60,28 +49,5 @@ void OrvaneSDKPublic::setRemoveAd(int64_t /*type*/, bool /*isRemove*/) {
   notAvailable("setRemoveAd:isRemove:");
 }
 bool OrvaneSDKPublic::isRemoveAd(int64_t /*type*/) const { return false; }
-
-// Analytics.
-void OrvaneSDKPublic::thinkingSetSuperPropertiesJsonStr(const Json& /*properties*/) {
-  notAvailable("thinkingSetSuperPropertiesJsonStr:");
-}
-void OrvaneSDKPublic::thinkingTrackEventWithKey(const std::string& /*key*/,
-                                                const Json& /*properties*/) {
-  notAvailable("thinkingTrackEventWithKey:jsonStr:");
-}
-void OrvaneSDKPublic::thinkingTrackUserPropertiesJsonStr(const Json& /*properties*/) {
-  notAvailable("thinkingTrackUserPropertiesJsonStr:");
-}
-void OrvaneSDKPublic::thinkingUser_setOnceWithKey(const std::string& /*key*/,
-                                                  const std::string& /*value*/) {
-  notAvailable("thinkingUser_setOnceWithKey:value:");
-}
-
-// Device, network, vibration and store utilities.
-void OrvaneSDKPublic::requestAppStoreReview() { notAvailable("requestAppStoreReview"); }
-void OrvaneSDKPublic::openGameAppStore() { notAvailable("openGameAppStore"); }
-bool OrvaneSDKPublic::copyTextToClipboardWithText(const std::string& /*text*/) { return false; }
-std::string OrvaneSDKPublic::fetchIPGeo() { return ""; }
-void OrvaneSDKPublic::vibrateWithType(int64_t /*type*/) { notAvailable("vibrateWithType:"); }
 
 }  // namespace orvane

@@ -25,12 +25,26 @@ constexpr KVLogTag kTag = KVLogTagAPI;
 }  // namespace
 
 void OrvaneSDKPublic::startNetworkMonitoringWithCallback(NetworkStatusCallback callback) {
+  registerNetworkCallback(std::move(callback), /*ownedBySDK=*/true);
+}
+
+OrvaneSDKPublic::NetworkCallbackToken OrvaneSDKPublic::addNetworkMonitoringCallback(
+    NetworkStatusCallback callback) {
+  return registerNetworkCallback(std::move(callback), /*ownedBySDK=*/false);
+}
+
+OrvaneSDKPublic::NetworkCallbackToken OrvaneSDKPublic::registerNetworkCallback(
+    NetworkStatusCallback callback, bool ownedBySDK) {
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 开始网络监听");
   auto& monitor = OVNetworkMonitor::sharedManager();
   bool start = false;
+  NetworkCallbackToken token = 0;
   {
     std::lock_guard lock(networkMutex_);
-    if (callback) networkCallbacks_.push_back(std::move(callback));
+    if (callback) {
+      token = ++nextNetworkCallbackToken_;
+      networkCallbackEntries_.push_back({token, ownedBySDK, std::move(callback)});
+    }
     if (!monitor.networkStatusChanged()) {
       const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
       monitor.setNetworkStatusChanged([weak](OVNetworkStatus status) {
@@ -43,13 +57,14 @@ void OrvaneSDKPublic::startNetworkMonitoringWithCallback(NetworkStatusCallback c
     }
   }
   if (start) monitor.startMonitoring();
+  return token;
 }
 
 void OrvaneSDKPublic::networkStatusChanged(int64_t status) {
   std::vector<NetworkStatusCallback> callbacks;
   {
     std::lock_guard lock(networkMutex_);
-    callbacks = networkCallbacks_;
+    for (const auto& entry : networkCallbackEntries_) callbacks.push_back(entry.callback);
   }
   platform::dispatch::mainQueue().async([status, callbacks = std::move(callbacks)] {
     platform::NotificationCenter::defaultCenter().post(kNetworkStatusDidChangeNotification, nullptr,
@@ -58,20 +73,44 @@ void OrvaneSDKPublic::networkStatusChanged(int64_t status) {
   });
 }
 
+bool OrvaneSDKPublic::releaseMonitorIfUnusedLocked() {
+  if (!networkCallbackEntries_.empty()) return false;
+  OVNetworkMonitor::sharedManager().setNetworkStatusChanged(nullptr);
+  if (!networkMonitoring_) return false;
+  networkMonitoring_ = false;
+  return true;
+}
+
 void OrvaneSDKPublic::stopNetworkMonitoring() {
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] 停止网络监听");
-  auto& monitor = OVNetworkMonitor::sharedManager();
   bool stop = false;
   {
     std::lock_guard lock(networkMutex_);
-    networkCallbacks_.clear();
-    monitor.setNetworkStatusChanged(nullptr);
-    if (networkMonitoring_) {
-      networkMonitoring_ = false;
-      stop = true;
-    }
+    // The SDK's own callbacks (the auto-login restart, the IronSource wait) stay.
+    std::erase_if(networkCallbackEntries_, [](const auto& entry) { return !entry.ownedBySDK; });
+    stop = releaseMonitorIfUnusedLocked();
   }
-  if (stop) monitor.stopMonitoring();
+  if (stop) OVNetworkMonitor::sharedManager().stopMonitoring();
+}
+
+void OrvaneSDKPublic::removeNetworkMonitoringCallback(NetworkCallbackToken token) {
+  bool stop = false;
+  {
+    std::lock_guard lock(networkMutex_);
+    const auto removed = std::erase_if(networkCallbackEntries_, [token](const auto& entry) {
+      return entry.token == token && !entry.ownedBySDK;
+    });
+    if (removed == 0) return;
+    stop = releaseMonitorIfUnusedLocked();
+  }
+  KVLogUtils::info(kTag, "[OrvaneSDKPublic] 移除网络监听回调 %llu",
+                   static_cast<unsigned long long>(token));
+  if (stop) OVNetworkMonitor::sharedManager().stopMonitoring();
+}
+
+size_t OrvaneSDKPublic::networkCallbackCount() const {
+  std::lock_guard lock(networkMutex_);
+  return networkCallbackEntries_.size();
 }
 
 int64_t OrvaneSDKPublic::currentNetworkStatus() {

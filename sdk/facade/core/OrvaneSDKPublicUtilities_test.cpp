@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "sdk/facade/core/OrvaneSDKPublic.h"
+#include "sdk/foundation/net/OVNetworkMonitor.h"
 #include "testing/TestEnvironment.h"
 
 namespace orvane {
@@ -28,6 +29,10 @@ using Lines = std::vector<std::string>;
 class OrvaneSDKPublicUtilitiesTest : public test::OrvaneTest {
  protected:
   static OrvaneSDKPublic& facade() { return OrvaneSDKPublic::sharedInstance(); }
+  static bool monitorRunning() {
+    auto& monitor = OVNetworkMonitor::sharedManager();
+    return monitor.networkStatusChanged() && monitor.reachabilityCallbackIdentifier();
+  }
 
   OrvaneSDKPublic::NetworkStatusCallback recorder(const std::string& name) {
     return [this, name](int64_t status) {
@@ -57,22 +62,64 @@ TEST_F(OrvaneSDKPublicUtilitiesTest, CallbacksRunAfterTheNotificationInOrder) {
   platform::NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
-TEST_F(OrvaneSDKPublicUtilitiesTest, StopForgetsTheCallbacksAndAStartBeginsAgain) {
-  facade().startNetworkMonitoringWithCallback(recorder("a"));
+TEST_F(OrvaneSDKPublicUtilitiesTest, StopForgetsTheHostsCallbacksAndAStartBeginsAgain) {
+  facade().addNetworkMonitoringCallback(recorder("a"));
   env.runUntilIdle();
+  EXPECT_TRUE(monitorRunning());
   facade().stopNetworkMonitoring();
+  EXPECT_FALSE(monitorRunning()) << "no callback is left";
   heard.clear();
   PathMonitor::Sandbox::forcePath(Path::unsatisfied());
   env.runUntilIdle();
   EXPECT_TRUE(heard.empty());
 
-  facade().startNetworkMonitoringWithCallback(recorder("b"));
+  facade().addNetworkMonitoringCallback(recorder("b"));
   env.runUntilIdle();
+  EXPECT_TRUE(monitorRunning());
   PathMonitor::Sandbox::forcePath(Path::satisfied(InterfaceType::Wifi));
   env.runUntilIdle();
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back(), "b:2");
   for (const auto& line : heard) EXPECT_EQ(line.rfind("a:", 0), std::string::npos) << line;
+}
+
+TEST_F(OrvaneSDKPublicUtilitiesTest, EachHostCallbackIsRemovedByItsToken) {
+  const auto a = facade().addNetworkMonitoringCallback(recorder("a"));
+  const auto b = facade().addNetworkMonitoringCallback(recorder("b"));
+  const auto c = facade().addNetworkMonitoringCallback(recorder("c"));
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_EQ(facade().addNetworkMonitoringCallback(nullptr), 0u) << "no callback, no token";
+  env.runUntilIdle();
+  facade().removeNetworkMonitoringCallback(b);
+  facade().removeNetworkMonitoringCallback(b);  // gone already: nothing
+  facade().removeNetworkMonitoringCallback(0);
+  heard.clear();
+  PathMonitor::Sandbox::forcePath(Path::satisfied(InterfaceType::Cellular));
+  env.runUntilIdle();
+  EXPECT_EQ(heard, (Lines{"a:1", "c:1"}));
+
+  facade().removeNetworkMonitoringCallback(a);
+  EXPECT_TRUE(monitorRunning());
+  facade().removeNetworkMonitoringCallback(c);
+  EXPECT_FALSE(monitorRunning()) << "the last one stops the monitor";
+  EXPECT_EQ(facade().networkCallbackCount(), 0u);
+}
+
+TEST_F(OrvaneSDKPublicUtilitiesTest, TheSDKsOwnCallbacksOutliveTheHostsStop) {
+  facade().startNetworkMonitoringWithCallback(recorder("sdk"));
+  facade().addNetworkMonitoringCallback(recorder("host"));
+  facade().setupAutoLoginNetworkMonitorIfNeeded();
+  env.runUntilIdle();
+  EXPECT_EQ(facade().networkCallbackCount(), 3u);
+
+  facade().stopNetworkMonitoring();
+  EXPECT_EQ(facade().networkCallbackCount(), 2u) << "the auto-login restart stays";
+  EXPECT_TRUE(monitorRunning());
+  heard.clear();
+  PathMonitor::Sandbox::forcePath(Path::satisfied(InterfaceType::Cellular));
+  env.runUntilIdle();
+  EXPECT_EQ(heard, (Lines{"sdk:1"}));
 }
 
 TEST_F(OrvaneSDKPublicUtilitiesTest, TheControllerOnTopFollowsPresentationsStacksAndTabs) {

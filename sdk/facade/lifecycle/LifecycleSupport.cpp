@@ -2,6 +2,7 @@
 
 #include "platform/base/format.h"
 #include "platform/system/SystemLog.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 
 namespace orvane::lifecycle {
 
@@ -42,9 +43,6 @@ void writeSystemLog(std::string_view className, std::string_view text) {
   platform::SystemLog::write("com.orvane", className, platform::LogType::Default, true, text);
 }
 
-std::string loggableURL(const platform::URL& url) {
-  if (!url.host()) return url.scheme() + ":";
-  return url.scheme() + "://" + *url.host();
-}
+std::string loggableURL(const platform::URL& url) { return KVLogUtils::urlForLogging(url); }
 
 }  // namespace orvane::lifecycle

@@ -36,7 +36,8 @@ struct OrvaneSDKPublicByName {
   // queue.
   virtual void startNetworkMonitoringWithCallback(NetworkStatusCallback /*callback*/) {
   }  // startNetworkMonitoringWithCallback:
-  // The country of the device's address; "" when unknown. Blocks the caller.
+  // The country of the device's address, as the facade fetched it; "" while unknown. Never
+  // waits on the main thread, elsewhere at most briefly for a fetch under way.
   virtual std::string fetchIPGeo() { return ""; }
   // One event to the in-house pipeline, with "event_name" and "event_time" added.
   virtual void reportEventWithName(const std::string& /*name*/, const Json& /*parameters*/) {

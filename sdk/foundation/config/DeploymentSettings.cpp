@@ -33,6 +33,13 @@
 #define ORVANE_DEFAULT_FALLBACK_SIGN_KEY "OrvaneFallback26"
 #endif
 
+#ifndef ORVANE_DEFAULT_APP_STORE_HOST
+#define ORVANE_DEFAULT_APP_STORE_HOST "apps.apple.com"
+#endif
+#ifndef ORVANE_DEFAULT_APP_STORE_WEB_HOST
+#define ORVANE_DEFAULT_APP_STORE_WEB_HOST "apps.apple.com"
+#endif
+
 namespace orvane {
 
 namespace {
@@ -54,6 +61,8 @@ const Setting kSettings[] = {
     {"ORVANE_PAYMENT_AES_KEY", &DeploymentSettings::paymentAESKey, true},
     {"ORVANE_PAYMENT_AES_IV", &DeploymentSettings::paymentAESIV, true},
     {"ORVANE_FALLBACK_SIGN_KEY", &DeploymentSettings::fallbackSignKey, true},
+    {"ORVANE_APP_STORE_HOST", &DeploymentSettings::appStoreHost, false},
+    {"ORVANE_APP_STORE_WEB_HOST", &DeploymentSettings::appStoreWebHost, false},
 };
 
 }  // namespace
@@ -69,6 +78,8 @@ DeploymentSettings DeploymentSettings::builtIn() {
   settings.paymentAESKey = ORVANE_DEFAULT_PAYMENT_AES_KEY;
   settings.paymentAESIV = ORVANE_DEFAULT_PAYMENT_AES_IV;
   settings.fallbackSignKey = ORVANE_DEFAULT_FALLBACK_SIGN_KEY;
+  settings.appStoreHost = ORVANE_DEFAULT_APP_STORE_HOST;
+  settings.appStoreWebHost = ORVANE_DEFAULT_APP_STORE_WEB_HOST;
   return settings;
 }
 

@@ -24,6 +24,10 @@ struct DeploymentSettings {
   std::string paymentAESIV;   // ORVANE_PAYMENT_AES_IV: payment body cipher IV
   // ORVANE_FALLBACK_SIGN_KEY: the API client's signing key when the configuration gives none
   std::string fallbackSignKey;
+  // ORVANE_APP_STORE_HOST: the host of the store application's "itms-apps" links
+  std::string appStoreHost;
+  // ORVANE_APP_STORE_WEB_HOST: the store's web host, for the https fallback links
+  std::string appStoreWebHost;
 
   // The build settings alone.
   static DeploymentSettings builtIn();

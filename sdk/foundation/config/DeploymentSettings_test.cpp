@@ -51,6 +51,8 @@ TEST_F(DeploymentSettingsTest, EnvironmentOverridesEachSetting) {
       {"ORVANE_PAYMENT_AES_KEY", &DeploymentSettings::paymentAESKey},
       {"ORVANE_PAYMENT_AES_IV", &DeploymentSettings::paymentAESIV},
       {"ORVANE_FALLBACK_SIGN_KEY", &DeploymentSettings::fallbackSignKey},
+      {"ORVANE_APP_STORE_HOST", &DeploymentSettings::appStoreHost},
+      {"ORVANE_APP_STORE_WEB_HOST", &DeploymentSettings::appStoreWebHost},
   };
   ASSERT_EQ(DeploymentSettings::settingNames().size(), std::size(cases));
   const DeploymentSettings builtIn = DeploymentSettings::builtIn();

@@ -453,6 +453,11 @@ platform::LogType KVLogUtils::osLogTypeForLevel(KVLogLevel level) {
   }
 }
 
+std::string KVLogUtils::urlForLogging(const platform::URL& url) {
+  if (!url.host()) return url.scheme() + ":";
+  return url.scheme() + "://" + *url.host();
+}
+
 std::string KVLogUtils::tokenFingerprintForLogging(const std::optional<std::string>& token) {
   if (!token || token->empty()) return "none";
   icu::UnicodeString text = icu::UnicodeString::fromUTF8(*token);

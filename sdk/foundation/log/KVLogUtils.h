@@ -19,6 +19,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/system/SystemLog.h"
+#include "platform/system/URL.h"
 #include "sdk/foundation/log/KVLogConfig.h"
 #include "sdk/foundation/log/KVLogTypes.h"
 
@@ -144,6 +145,9 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   // Prefix and suffix stay empty for a token shorter than 16 characters, so that no short token
   // is shown whole.
   static std::string tokenFingerprintForLogging(const std::optional<std::string>& token);
+  // An opened URL as it may be logged: scheme and host only ("fb123://authorize"; "mailto:" without
+  // a host). Return URLs carry tokens in their query and fragment.
+  static std::string urlForLogging(const platform::URL& url);
 
   // Line monitor: at most one, called on the main queue with each finished line.
   static void addLogMonitor(LogMonitor monitor);

@@ -427,6 +427,17 @@ TEST_F(KVLogUtilsTest, TokenFingerprint) {
   }
 }
 
+TEST_F(KVLogUtilsTest, URLsAreLoggedByTheirSchemeAndHostOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fb123://authorize/?state=s#access_token=SECRET&expires_in=60", "fb123://authorize"},
+      {"https://user:pw@example.com:8443/path?q=1", "https://example.com"},
+      {"mailto:someone@example.com?subject=x", "mailto:"},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(KVLogUtils::urlForLogging(*platform::URL::withString(text)), expected) << text;
+  }
+}
+
 TEST_F(KVLogUtilsTest, UploadNeverReportsSuccess) {
   struct Case {
     bool enable;

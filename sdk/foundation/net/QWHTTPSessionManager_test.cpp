@@ -290,11 +290,12 @@ TEST(QWNetworkUtilsTest, DumpsAreCutAtTheLimitOnACharacterBoundary) {
 }
 
 TEST(QWNetworkUtilsTest, SecretNamesAndRedaction) {
-  for (const char* name : {"access_token", "Authorization", "FCM_TOKEN", "token", "Password",
-                           "refreshToken", "api_key", "signKey"}) {
+  for (const char* name :
+       {"access_token", "Authorization", "FCM_TOKEN", "token", "Password", "refreshToken",
+        "api_key", "signKey", "uuid", "device_uuid", "IOS_UUID"}) {
     EXPECT_TRUE(QWNetworkUtils::isSensitiveKey(name)) << name;
   }
-  for (const char* name : {"user", "keyboard", "tokens", "uuid"}) {
+  for (const char* name : {"user", "keyboard", "tokens", "uuids", "user_id"}) {
     EXPECT_FALSE(QWNetworkUtils::isSensitiveKey(name)) << name;
   }
   const Json redacted =

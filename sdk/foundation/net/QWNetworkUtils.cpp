@@ -91,8 +91,10 @@ std::string QWNetworkUtils::parameterValueText(const Json& value) {
 }
 
 bool QWNetworkUtils::isSensitiveKey(std::string_view name) {
-  static constexpr std::array<std::string_view, 5> kNames = {"access_token", "authorization",
-                                                             "fcm_token", "token", "password"};
+  // The login identities count as secrets: the device UUID is the guest login's credential.
+  static constexpr std::array<std::string_view, 8> kNames = {
+      "access_token", "authorization", "fcm_token",   "token",
+      "password",     "uuid",          "device_uuid", "ios_uuid"};
   const std::string lower = asciiLowercased(name);
   if (std::find(kNames.begin(), kNames.end(), lower) != kNames.end()) return true;
   return endsWith(lower, "token") || endsWith(lower, "key");
