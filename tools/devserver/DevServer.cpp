@@ -12,7 +12,7 @@
 #include "platform/base/AsciiText.h"
 #include "platform/base/JsonMember.h"
 #include "sdk/foundation/config/DeploymentSettings.h"
-#include "sdk/foundation/net/QWNetworkUtils.h"
+#include "sdk/foundation/log/KVLogUtils.h"
 #include "tools/devserver/DevServerWire.h"
 
 namespace orvane::devserver {
@@ -25,6 +25,32 @@ struct RouteEntry {
   const char* path;
   DevServer::Reply (DevServer::*route)(const DevServer::Request&, Json&);
 };
+
+// The secrets among what the server shows: the tokens it issues and receives. Identifiers
+// (players, devices, orders) are what the inspection is for and stay as they are.
+bool isSecret(const std::string& name) {
+  const std::string lower = asciiLowercased(name);
+  return lower == "authorization" || lower == "access_token" || lower == "fcm_token" ||
+         lower == "token";
+}
+
+Json masked(const Json& value) {
+  if (value.is_object()) {
+    Json copy = Json::object();
+    for (const auto& [name, member] : value.items()) {
+      copy[name] = isSecret(name) && member.is_string()
+                       ? Json(KVLogUtils::tokenFingerprintForLogging(member.get<std::string>()))
+                       : masked(member);
+    }
+    return copy;
+  }
+  if (value.is_array()) {
+    Json copy = Json::array();
+    for (const auto& member : value) copy.push_back(masked(member));
+    return copy;
+  }
+  return value;
+}
 
 int64_t envelopeCode(const Json& body) {
   const Json* code = body.is_object() && body.contains("code") ? &body["code"] : nullptr;
@@ -209,7 +235,7 @@ void DevServer::record(const Request& request, const Reply& reply, Json seen) {
   Json entry = {{"method", request.method}, {"path", request.path}, {"status", reply.status}};
   const int64_t code = envelopeCode(reply.body);
   if (code >= 0) entry["code"] = code;
-  if (!seen.empty()) entry["received"] = QWNetworkUtils::redactedForLogging(seen);
+  if (!seen.empty()) entry["received"] = masked(seen);
   if (reply.status >= 400 || (code >= 0 && code != 200 && code != 0)) {
     const Json* message = jsonMember(reply.body, "message");
     if (message && message->is_string()) entry["message"] = *message;
@@ -251,12 +277,12 @@ Json DevServer::state() const {
   }
   Json events = Json::array();
   for (const auto& event : events_) events.push_back(event);
-  return QWNetworkUtils::redactedForLogging({{"players", players},
-                                             {"events", events},
-                                             {"pushTokens", pushTokens_},
-                                             {"unacknowledgedOrders", seed_.unacknowledgedOrders},
-                                             {"acknowledgedOrders", acknowledged_},
-                                             {"pendingLoginAnswers", loginAnswers_.size()}});
+  return masked({{"players", players},
+                 {"events", events},
+                 {"pushTokens", pushTokens_},
+                 {"unacknowledgedOrders", seed_.unacknowledgedOrders},
+                 {"acknowledgedOrders", acknowledged_},
+                 {"pendingLoginAnswers", loginAnswers_.size()}});
 }
 
 DevServer::Reply DevServer::inspectRequests(const Request& /*request*/, Json& /*seen*/) {
