@@ -58,8 +58,8 @@ void registerClasses(platform::ClassRegistry& registry) {
         return OrvaneSDKPublic::sharedUnlessTearingDown();
       },
       {"-executeAutoLoginAndStrategyFlow", "-executeStrategyAPIs", "-activeSDKType",
-       "-getNetworkInfo",
-       "-reportEventWithName:parameters:", "-startNetworkMonitoringWithCallback:", "-fetchIPGeo"});
+       "-getNetworkInfo", "-reportEventWithName:parameters:",
+       "-startNetworkMonitoringWithCallback:", "-fetchIPGeo", "-isRemoveAd:"});
   // A lookup while the process is going down finds nothing rather than making the manager anew.
   registry.registerInstance<OVLifecycleManagerByName>(
       "OVLifecycleManager",

@@ -102,10 +102,6 @@ std::shared_ptr<OVAdDelegateReceiverByName> OrvaneSDKPublic::complianceManager()
   return complianceManager_;
 }
 
-void OrvaneSDKPublic::loadAdBanStatusFromDisk() {
-  KVLogUtils::info(kTag, "[OrvaneSDKPublic] loadAdBanStatusFromDisk: %@", adBanStatusDict_);
-}
-
 bool OrvaneSDKPublic::callByName(const std::string& className, const std::string& selector) {
   auto& registry = platform::ClassRegistry::shared();
   const std::string key = "-" + selector;

@@ -24,9 +24,11 @@
 #include "platform/system/URL.h"
 #include "platform/system/UserActivity.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
 #include "sdk/account/login/KVLoginRequest.h"
 #include "sdk/account/login/KVLoginResponse.h"
 #include "sdk/ads/scenes/OVBannerSceneType.h"
+#include "sdk/ads/scenes/OVInterstitialScenes.h"
 #include "sdk/ads/strategy/KVAdStrategyResponse.h"
 #include "sdk/analytics/services/OVAdjustAttributionInfo.h"
 #include "sdk/analytics/services/OVAdjustDelegate.h"
@@ -35,6 +37,9 @@
 #include "sdk/facade/OVLoginStateCode.h"
 #include "sdk/facade/byname/OrvaneMAXManagerByName.h"
 #include "sdk/facade/core/OVAttributionInitState.h"
+#include "sdk/facade/core/OVBannerScene.h"
+#include "sdk/facade/core/OVNativeAdForwarder.h"
+#include "sdk/facade/core/OVNativeAdPosition.h"
 #include "sdk/facade/core/OVRemoveAdType.h"
 #include "sdk/foundation/byname/OrvaneSDKPublicByName.h"
 #include "sdk/foundation/config/KVSDKStartupConfig.h"
@@ -368,23 +373,127 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
                                FCMTokenCompletion completion);
 
   // Ad operations by the active mediation service.
+  // Each routes to the manager of its format of the service activeSDKType names ("IS" or "MAX",
+  // compared exactly), after the remove-ads switch of its type and its argument checks. Refusals
+  // are logged; a refused rewarded-video or interstitial show, and a refused position-based native
+  // ad, are also reported to the ad delegate, so that the game never waits for an answer that
+  // will not come. The view controller and container arguments are checked, not passed on: the
+  // managers find their own. Main thread.
+  static constexpr int64_t kAdRequestRefusedCode = -5;  // a show refused before any manager
+  static constexpr int64_t kNativeEmptySceneCode = 2001;
+  static constexpr int64_t kNativeNoServiceCode = 2002;
+  static constexpr int64_t kNativeUnsupportedServiceCode = 2003;
+  static constexpr double kNativeContainerInset = 16;
+  static constexpr double kNativeContainerHeight = 250;
+  static constexpr double kNativeContainerCornerRadius = 8;
+  // An empty scene shows "rewarded_video_show".
   void showRewardedVideo(const std::string& placementId,
                          const std::shared_ptr<platform::ui::ViewController>& viewController,
                          const std::string& scene);  // showRewardedVideo:viewController:scene:
+  // IronSource answers NO without asking its manager.
+  bool isRewardedVideoReady(const std::string& placementId);  // isRewardedVideoReady:
+  // The scene as given; an empty one is refused.
+  static void showRewardedVideoForScene(const std::string& scene);  // +showRewardedVideoForScene:
+  static bool isRewardedVideoReadyForScene(
+      const std::string& scene);  // +isRewardedVideoReadyForScene:
+  void showInterstitial(
+      const std::string& placementId,
+      const std::shared_ptr<platform::ui::ViewController>& viewController);  // …:viewController:
+  bool isInterstitialReady(const std::string& placementId);                  // isInterstitialReady:
+  // IronSource has no splash ads.
+  void showSplash(
+      const std::string& placementId,
+      const std::shared_ptr<platform::ui::ViewController>& viewController);  // …:viewController:
+  bool isSplashReady(const std::string& placementId);                        // isSplashReady:
+  void setSplashAdDisable(bool disable);                                     // setSplashAdDisable:
+  void showBanner(const std::string& placementId,
+                  const std::shared_ptr<platform::ui::View>& containerView,
+                  OVBannerPosition position);          // showBanner:containerView:position:
+  bool isBannerReady(const std::string& placementId);  // isBannerReady:
+  void hideBanner(const std::string& placementId);     // hideBanner:
+  void showNativeAd(const std::string& placementId,
+                    const std::shared_ptr<platform::ui::View>& containerView,
+                    const std::shared_ptr<platform::ui::View>& adView);  // …:containerView:adView:
+  bool isNativeAdReady(const std::string& placementId);                  // isNativeAdReady:
+  // Always null: no native data is offered.
+  Json getNativeAdData(const std::string& placementId);  // getNativeAdData:
+  // The scene's native strategy decides whether, where (its non-empty "position" overrides the
+  // caller's) and after how many seconds; refusals reach onNativeShowFail:position:error:.
+  void showNative(const std::string& scene, OVNativeAdPosition position);  // showNative:position:
+  void performNativeAdShowWithScene(const std::string& scene,
+                                    OVNativeAdPosition position);  // …:position:
+  // A new container on the top-most controller's view, 16 points from its sides and from the
+  // safe area's top (position 0) or bottom, 250 points high; it replaces the earlier container of
+  // that position. None without a view controller.
+  std::shared_ptr<platform::ui::View> createNativeContainerViewForPosition(
+      OVNativeAdPosition position);           // createNativeContainerViewForPosition:
+  void hideNative(const std::string& scene);  // hideNative:
+  // The service chosen, as given (tests and tools).
+  void setActiveSDKTypeForTesting(const std::optional<std::string>& type) {
+    setActiveSDKType(type);
+  }
 
   // Interstitials and banners by scene.
+  // Interstitials go to the interstitial manager of the active service after the facade's own
+  // rules: the remove-ads and global switches, the standard user scenes mapped to their
+  // interstitial scene, and the strategy gate for the level win and fail scenes. Every request
+  // the facade refuses reaches the ad delegate as a failure to show, so that the game hears an
+  // answer. Banners go through the banner scene router (OVBannerSceneManager). Main thread.
+  static constexpr int64_t kInterstitialConditionsNotMetCode = -4;
+  static constexpr const char* kInterstitialCurrentLevelKey = "OVInterstitialCurrentLevel";
   void showInterstitialForScene(const std::string& scene);  // showInterstitialForScene:
+  void showInterAd(const std::string& scene) { showInterstitialForScene(scene); }  // showInterAd:
+  // IronSource answers NO without asking its manager.
+  bool isInterstitialReadyForScene(const std::string& scene);  // isInterstitialReadyForScene:
+  // Stores the level, then shows the scene's name; the controller and delegate are not used.
+  void showInterstitialForSceneEnum(
+      OVInterstitialScene scene,
+      const std::shared_ptr<platform::ui::ViewController>& viewController, int64_t currentLevel,
+      const std::shared_ptr<OVAdDelegate>& delegate);  // …:viewController:currentLevel:delegate:
+  void preloadInterstitialForScene(OVInterstitialScene scene);  // preloadInterstitialForScene:
+  // 1, 2 and 3 name the fail, retry and wait scenes; every other number the win scene.
+  static std::string stringFromInterstitialScene(
+      OVInterstitialScene scene);  // stringFromInterstitialScene:
   void showBannerAd(const std::string& scene, OVBannerPosition position,
                     bool enableShortScreenDetection);  // showBannerAd:position:enableShort…:
-  void hideBannerForScene(const std::string& scene);   // hideBannerForScene:
+  void showBannerForScene(const std::string& scene);   // showBannerForScene:
+  // The delegate is not taken: the application's is the one ad delegate, and replacing it here
+  // would divert every other callback (purchases among them). Position and short-screen
+  // detection come from the scene's strategy.
+  void showBannerForScene(
+      OVBannerScene scene, OVBannerPosition position, bool enableShortScreenDetection,
+      const std::shared_ptr<OVAdDelegate>& delegate);    // …:position:enableShort…:delegate:
+  void hideBannerForScene(const std::string& scene);     // hideBannerForScene:
+  bool isBannerReadyForScene(const std::string& scene);  // isBannerReadyForScene:
+  void destroyBannerForScene(const std::string& scene);  // destroyBannerForScene:
+  void preloadBannerForScene(OVBannerScene scene);       // preloadBannerForScene:
+  static std::string stringFromBannerScene(OVBannerScene scene);  // stringFromBannerScene:
+  // The scene's banner conditions; an empty dictionary, never null, when there are none.
+  Json getBannerStrategyForScene(const std::string& scene);  // getBannerStrategyForScene:
+  // The strategy's answer for the router's level; the conditions argument is not used.
+  bool validateBannerConditions(const Json& conditions,
+                                const std::string& scene);  // validateBannerConditions:forScene:
+  // 1 "top", 2 "bottom_top", every other number "bottom".
+  static std::string bannerPositionToString(OVBannerPosition position);  // bannerPositionToString:
 
   // User scenes and the remove-ads switches.
+  // Where the game says the player is: keeps the level bookkeeping the interstitial and banner
+  // rules read, reports the level events and tracks the scene in ThinkingData; the scene's
+  // interstitial and the level banner follow on the main queue. `properties`: a dictionary, its
+  // JSON text or null. Main thread.
   static void SetUserScene(const std::string& scene, int64_t level,
                            const Json& properties);  // +SetUserScene:level:jsonStr:
+  // Whether the scene's strategy lets a level interstitial show now (with no online time).
   static bool shouldTriggerInterstitialForScene(
-      const std::string& scene, int64_t level);   // +shouldTriggerInterstitialForScene:level:
-  void setRemoveAd(int64_t type, bool isRemove);  // setRemoveAd:isRemove:
-  bool isRemoveAd(int64_t type) const override;   // isRemoveAd:
+      const std::string& scene, int64_t level);  // +shouldTriggerInterstitialForScene:level:
+  // The remove-ads switches: one boolean per ad type number, kept in the standard store under
+  // kAdBanStatusKey with the numbers' decimal strings as keys. Rewarded video (0) never switches
+  // off; 6 stands for types 1 to 5. Any thread (lower areas ask isRemoveAd by name).
+  static constexpr const char* kAdBanStatusKey = "OVAdBanStatusDict";
+  void setRemoveAd(int64_t type, bool isRemove);       // setRemoveAd:isRemove:
+  bool isRemoveAd(int64_t type) const override;        // isRemoveAd:
+  static std::string adBanTypeToString(int64_t type);  // adBanTypeToString:
+  void saveAdBanStatusToDisk();
 
   // Analytics.
   // Each hands the call to the sink that owns it (Adjust, ThinkingData, Firebase or the in-house
@@ -684,10 +793,20 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void showDeviceBoundCard(AppleSignInCompletion completion);
 
   // Ad operations by the active mediation service.
+  // A refused show answered to the ad delegate with the facade as sender.
+  void refuseRewardedVideo(const std::string& scene, const std::string& reason);
+  void refuseInterstitial(const std::string& scene, const std::string& reason);
+  void refuseNative(const std::string& scene, uint64_t position, int64_t code,
+                    const std::string& reason);
+  OVNativeAdForwarder& nativeAdForwarder();
+  std::shared_ptr<OVNativeAdForwarder> nativeAdForwarder_;  // main thread, made on first use
+  // Native shows waiting for their scene's wait time; hideNative cancels them. Main thread.
+  std::vector<platform::dispatch::DelayedTask> pendingNativeShows_;
 
   // Interstitials and banners by scene.
 
   // User scenes and the remove-ads switches.
+  mutable std::mutex adBanMutex_;  // adBanStatusDict_
 
   // Analytics.
 
