@@ -176,7 +176,7 @@ void KVLoginService::handleAnswer(const KVNetworkResponse& answer,
 
 std::shared_ptr<KVNetworkTask> KVLoginService::loginWithAppId(
     const std::optional<std::string>& appId, const std::optional<std::string>& iosUuid,
-    const std::optional<std::string>& countryCode, Success success, Failure failure) {
+    const std::optional<std::string>& countryCode, const Success& success, Failure failure) {
   if (isEmpty(appId)) {
     KVLogUtils::error(kTag, "[KVLoginService] Login failed: app_id is required");
     failLater(std::move(failure),
@@ -189,8 +189,8 @@ std::shared_ptr<KVNetworkTask> KVLoginService::loginWithAppId(
               Error(kErrorDomain, KVLoginServiceErrorNoDeviceId, "ios_uuid不能为空"));
     return nullptr;
   }
-  return loginWithRequest(KVLoginRequest::requestWithAppId(appId, iosUuid, countryCode),
-                          std::move(success), std::move(failure));
+  return loginWithRequest(KVLoginRequest::requestWithAppId(appId, iosUuid, countryCode), success,
+                          std::move(failure));
 }
 
 std::string KVLoginService::description() const {

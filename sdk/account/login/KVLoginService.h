@@ -44,7 +44,7 @@ class KVLoginService : public platform::SharedInstance<KVLoginService> {
   // The older guest entry: both ids are required.
   std::shared_ptr<KVNetworkTask> loginWithAppId(
       const std::optional<std::string>& appId, const std::optional<std::string>& iosUuid,
-      const std::optional<std::string>& countryCode, Success success,
+      const std::optional<std::string>& countryCode, const Success& success,
       Failure failure);  // loginWithAppId:iosUuid:countryCode:success:failure:
 
   // The signed text of a body: "sign" left out, "is_guest" as "true"/"false", keys in plain

@@ -28,7 +28,7 @@ KVFCMService& KVFCMService::sharedService() { return ref(); }
 
 std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithAppId(
     const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
-    const std::optional<std::string>& fcmToken, Success success, Failure failure) {
+    const std::optional<std::string>& fcmToken, const Success& success, const Failure& failure) {
   if (isBlank(appId)) {
     fail(failure, kErrorAppIdMissing, "app_id不能为空", "FCM upload failed: app_id is required");
     return nullptr;
@@ -42,8 +42,8 @@ std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithAppId(
          "FCM upload failed: fcm_token is required");
     return nullptr;
   }
-  return uploadFCMTokenWithRequest(KVFCMRequest::requestWithAppId(appId, uuid, fcmToken),
-                                   std::move(success), std::move(failure));
+  return uploadFCMTokenWithRequest(KVFCMRequest::requestWithAppId(appId, uuid, fcmToken), success,
+                                   failure);
 }
 
 std::shared_ptr<KVNetworkTask> KVFCMService::uploadFCMTokenWithRequest(

@@ -35,7 +35,8 @@ class KVFCMService : public std::enable_shared_from_this<KVFCMService>,
   std::shared_ptr<KVNetworkTask> uploadFCMTokenWithAppId(const std::optional<std::string>& appId,
                                                          const std::optional<std::string>& uuid,
                                                          const std::optional<std::string>& fcmToken,
-                                                         Success success, Failure failure);
+                                                         const Success& success,
+                                                         const Failure& failure);
   // uploadFCMTokenWithRequest:success:failure:
   std::shared_ptr<KVNetworkTask> uploadFCMTokenWithRequest(
       const std::optional<KVFCMRequest>& request, const Success& success, const Failure& failure);

@@ -83,7 +83,7 @@ std::string OVAppStoreNavigator::storeLinkPath(const std::string& host, const st
 void OVAppStoreNavigator::openWithAppId(const std::string& appId, const std::string& countryCode,
                                         int64_t mode,
                                         const std::shared_ptr<ViewController>& presenter,
-                                        Completion completion) {
+                                        const Completion& completion) {
   KVLogUtils::info(kTag, "[OVAppStoreNavigator] 打开商店页面 appId: %@, 国家: %@, 模式: %lld",
                    appId, countryCode, static_cast<long long>(mode));
   if (!isValidAppId(appId)) {
@@ -91,12 +91,12 @@ void OVAppStoreNavigator::openWithAppId(const std::string& appId, const std::str
     return;
   }
   if (mode != kModeInApp && mode != kModeInAppWithFallback) {
-    openExternalWithAppId(appId, countryCode, std::move(completion));
+    openExternalWithAppId(appId, countryCode, completion);
     return;
   }
   std::shared_ptr<ViewController> from = presenter ? presenter : topViewController();
   if (!from) {
-    openExternalWithAppId(appId, countryCode, std::move(completion));
+    openExternalWithAppId(appId, countryCode, completion);
     return;
   }
   openInAppWithAppId(
@@ -113,7 +113,7 @@ void OVAppStoreNavigator::openWithAppId(const std::string& appId, const std::str
 
 void OVAppStoreNavigator::openInAppWithAppId(const std::string& appId,
                                              const std::shared_ptr<ViewController>& presenter,
-                                             Completion completion) {
+                                             const Completion& completion) {
   if (!isValidAppId(appId)) {
     finish(completion, kResultInvalidArgument, errorWithCode(kErrorInvalidAppId));
     return;
@@ -158,7 +158,7 @@ void OVAppStoreNavigator::productViewControllerDidFinish(StoreProductViewControl
 
 void OVAppStoreNavigator::openExternalWithAppId(const std::string& appId,
                                                 const std::string& countryCode,
-                                                Completion completion) {
+                                                const Completion& completion) {
   if (!isValidAppId(appId)) {
     finish(completion, kResultInvalidArgument, errorWithCode(kErrorInvalidAppId));
     return;
@@ -167,7 +167,7 @@ void OVAppStoreNavigator::openExternalWithAppId(const std::string& appId,
   const auto link =
       platform::URL::withString("itms-apps://" + storeLinkPath(host, appId, countryCode));
   if (!link) {
-    openHttpsFallback(appId, countryCode, std::move(completion));
+    openHttpsFallback(appId, countryCode, completion);
     return;
   }
   platform::dispatch::mainQueue().async([link = *link, appId, countryCode, completion] {
@@ -183,7 +183,8 @@ void OVAppStoreNavigator::openExternalWithAppId(const std::string& appId,
 }
 
 void OVAppStoreNavigator::openHttpsFallback(const std::string& appId,
-                                            const std::string& countryCode, Completion completion) {
+                                            const std::string& countryCode,
+                                            const Completion& completion) {
   const std::string host = DeploymentSettings::current().appStoreWebHost;
   const auto link = platform::URL::withString("https://" + storeLinkPath(host, appId, countryCode));
   if (!link) {

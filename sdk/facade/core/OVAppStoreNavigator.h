@@ -51,14 +51,14 @@ class OVAppStoreNavigator : public platform::ui::StoreProductViewControllerDeleg
   // openWithAppId:countryCode:mode:presenter:completion:
   static void openWithAppId(const std::string& appId, const std::string& countryCode, int64_t mode,
                             const std::shared_ptr<platform::ui::ViewController>& presenter,
-                            Completion completion);
+                            const Completion& completion);
   // openExternalWithAppId:countryCode:completion:
   static void openExternalWithAppId(const std::string& appId, const std::string& countryCode,
-                                    Completion completion);
+                                    const Completion& completion);
   // openInAppWithAppId:presenter:completion:
   static void openInAppWithAppId(const std::string& appId,
                                  const std::shared_ptr<platform::ui::ViewController>& presenter,
-                                 Completion completion);
+                                 const Completion& completion);
   // The controller to present from: the key window of the first foreground-active scene (else the
   // application's key window), down through presentations, navigation stacks and tab bars.
   static std::shared_ptr<platform::ui::ViewController> topViewController();
@@ -77,7 +77,7 @@ class OVAppStoreNavigator : public platform::ui::StoreProductViewControllerDeleg
 
  private:
   static void openHttpsFallback(const std::string& appId, const std::string& countryCode,
-                                Completion completion);
+                                const Completion& completion);
 
   Completion completion_;
   bool closed_ = false;

@@ -333,9 +333,10 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void loginWithAppId(
       const std::optional<std::string>& appId, const std::optional<std::string>& iosUuid,
       const std::optional<std::string>& countryCode,
-      LoginCompletion completion);  // loginWithAppId:iosUuid:countryCode:completion:
+      const LoginCompletion& completion);  // loginWithAppId:iosUuid:countryCode:completion:
   // The login dialog manager's dialog; with the login switch off it fails at once.
-  void showLoginDialogWithCompletion(LoginCompletion completion);  // showLoginDialogWithCompletion:
+  void showLoginDialogWithCompletion(
+      const LoginCompletion& completion);  // showLoginDialogWithCompletion:
   // Sign in with Apple to bind an account; a device that already has one gets the device-bound
   // card instead. With the login switch off or without the login area it fails at once.
   void startAppleSignInWithCompletion(
@@ -362,15 +363,15 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
       bool success, const std::optional<std::string>& message, const std::optional<Error>& error)>;
   void getAdStrategyWithAppId(
       const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
-      AdStrategyCompletion completion);  // getAdStrategyWithAppId:uuid:completion:
+      const AdStrategyCompletion& completion);  // getAdStrategyWithAppId:uuid:completion:
   void getGameStrategyWithAppId(
       const std::optional<std::string>& appId, const std::optional<std::string>& uuid,
-      GameStrategyCompletion completion);  // getGameStrategyWithAppId:uuid:completion:
+      const GameStrategyCompletion& completion);  // getGameStrategyWithAppId:uuid:completion:
   // uploadFCMTokenWithAppId:uuid:fcmToken:completion:
   void uploadFCMTokenWithAppId(const std::optional<std::string>& appId,
                                const std::optional<std::string>& uuid,
                                const std::optional<std::string>& fcmToken,
-                               FCMTokenCompletion completion);
+                               const FCMTokenCompletion& completion);
 
   // Ad operations by the active mediation service.
   // Each routes to the manager of its format of the service activeSDKType names ("IS" or "MAX",
@@ -538,8 +539,9 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
                         const Json& parameters);  // logFirebaseEvent:parameters:
   // The completion hears an empty name's refusal at once, before returning; the Firebase
   // manager's outcome otherwise.
-  void logFirebaseEvent(const std::string& name, const Json& parameters,
-                        FirebaseCompletion completion);  // logFirebaseEvent:parameters:completion:
+  void logFirebaseEvent(
+      const std::string& name, const Json& parameters,
+      const FirebaseCompletion& completion);  // logFirebaseEvent:parameters:completion:
   void setFirebaseUserProperty(const std::optional<std::string>& value,
                                const std::string& name);  // setFirebaseUserProperty:forName:
   void setFirebaseUserId(const std::optional<std::string>& userId);  // setFirebaseUserId:
@@ -790,7 +792,7 @@ class OrvaneSDKPublic : public std::enable_shared_from_this<OrvaneSDKPublic>,
   void explicitLoginFailed(const Error& error, const LoginCompletion& completion);
   // A dialog's outcome as stored and passed on: "errorCode" added when an error came.
   Json storeDialogOutcome(const Json& info, const std::optional<Error>& error);
-  void showDeviceBoundCard(AppleSignInCompletion completion);
+  void showDeviceBoundCard(const AppleSignInCompletion& completion);
 
   // Ad operations by the active mediation service.
   // A refused show answered to the ad delegate with the facade as sender.

@@ -226,7 +226,7 @@ void OrvaneSDKPublic::logFirebaseEvent(const std::string& name, const Json& para
 }
 
 void OrvaneSDKPublic::logFirebaseEvent(const std::string& name, const Json& parameters,
-                                       FirebaseCompletion completion) {
+                                       const FirebaseCompletion& completion) {
   KVLogUtils::info(KVLogTagSDKInit, "🔥 Firebase事件: %@", name);
   if (name.empty()) {
     KVLogUtils::error(KVLogTagSDKInit, "❌ Firebase事件名称不能为空");

@@ -67,7 +67,7 @@ void completeOnMain(const OrvaneSDKPublic::LoginCompletion& completion, bool suc
 void OrvaneSDKPublic::loginWithAppId(const std::optional<std::string>& appId,
                                      const std::optional<std::string>& iosUuid,
                                      const std::optional<std::string>& countryCode,
-                                     LoginCompletion completion) {
+                                     const LoginCompletion& completion) {
   ORVANE_ASSERT_MAIN_THREAD();
   KVLogUtils::info(kTag, "[OrvaneSDKPublic] loginWithAppId: %@", appId);
   if (!nonEmpty(appId)) {
@@ -177,7 +177,7 @@ Json OrvaneSDKPublic::storeDialogOutcome(const Json& info, const std::optional<E
   return stored;
 }
 
-void OrvaneSDKPublic::showLoginDialogWithCompletion(LoginCompletion completion) {
+void OrvaneSDKPublic::showLoginDialogWithCompletion(const LoginCompletion& completion) {
   ORVANE_ASSERT_MAIN_THREAD();
   if (!loginSwitchOn()) {
     KVLogUtils::warning(kTag,
@@ -208,8 +208,8 @@ void OrvaneSDKPublic::startAppleSignInWithCompletion(AppleSignInCompletion compl
     KVLogUtils::warning(kTag,
                         "[OrvaneSDKPublic] ⚠️ 设备已绑定账号，不发起Apple登录");
     const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
-    platform::dispatch::mainQueue().async([weak, completion = std::move(completion)]() mutable {
-      if (auto self = weak.lock()) self->showDeviceBoundCard(std::move(completion));
+    platform::dispatch::mainQueue().async([weak, completion = std::move(completion)] {
+      if (auto self = weak.lock()) self->showDeviceBoundCard(completion);
     });
     return;
   }
@@ -238,7 +238,7 @@ void OrvaneSDKPublic::startAppleSignInWithCompletion(AppleSignInCompletion compl
       });
 }
 
-void OrvaneSDKPublic::showDeviceBoundCard(AppleSignInCompletion completion) {
+void OrvaneSDKPublic::showDeviceBoundCard(const AppleSignInCompletion& completion) {
   ORVANE_ASSERT_MAIN_THREAD();
   const std::weak_ptr<OrvaneSDKPublic> weak = weak_from_this();
   // The card has one button; either answer ends the same way.

@@ -153,7 +153,7 @@ void logFailure(const ArgumentCodes& codes, const Error& error) {
 
 void OrvaneSDKPublic::getAdStrategyWithAppId(const std::optional<std::string>& appId,
                                              const std::optional<std::string>& uuid,
-                                             AdStrategyCompletion completion) {
+                                             const AdStrategyCompletion& completion) {
   std::optional<std::string> sent = uuid;
   if (auto error = checkArguments(kAdStrategyCodes, appId, sent)) {
     if (completion) completion(false, std::nullopt, error);
@@ -177,7 +177,7 @@ void OrvaneSDKPublic::getAdStrategyWithAppId(const std::optional<std::string>& a
 
 void OrvaneSDKPublic::getGameStrategyWithAppId(const std::optional<std::string>& appId,
                                                const std::optional<std::string>& uuid,
-                                               GameStrategyCompletion completion) {
+                                               const GameStrategyCompletion& completion) {
   std::optional<std::string> sent = uuid;
   if (auto error = checkArguments(kGameStrategyCodes, appId, sent)) {
     if (completion) completion(false, nullptr, error);
@@ -203,7 +203,7 @@ void OrvaneSDKPublic::getGameStrategyWithAppId(const std::optional<std::string>&
 void OrvaneSDKPublic::uploadFCMTokenWithAppId(const std::optional<std::string>& appId,
                                               const std::optional<std::string>& uuid,
                                               const std::optional<std::string>& fcmToken,
-                                              FCMTokenCompletion completion) {
+                                              const FCMTokenCompletion& completion) {
   std::optional<std::string> sent = uuid;
   std::optional<Error> error = checkArguments(kFCMTokenCodes, appId, sent);
   if (!error && isEmpty(fcmToken)) {

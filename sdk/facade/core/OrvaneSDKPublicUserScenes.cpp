@@ -64,7 +64,7 @@ std::optional<Json> callerProperties(const Json& properties) {
   if (properties.is_null()) return std::nullopt;
   if (properties.is_object()) return properties;
   if (properties.is_string()) {
-    const std::optional<Json> parsed =
+    std::optional<Json> parsed =
         KVJSONUtils::objectFromJSONString(properties.get_ref<const std::string&>());
     if (parsed && parsed->is_object()) return parsed;
   }
