@@ -12,8 +12,9 @@
 #include "shell/SDKFacade.h"
 
 namespace orvane::platform::ui {
+class ViewController;
 class Window;
-}
+}  // namespace orvane::platform::ui
 
 namespace orvane::shell {
 
@@ -84,6 +85,72 @@ class AppController : public platform::ApplicationDelegate,
   void senDcosJsString(const std::string& message);          // senDcosJsString:
   static void senDcosJsString2(const std::string& message);  // +senDcosJsString2:
   static void sendUserMsg(const std::string& message);       // +sendUserMsg:
+
+  // The class methods the game script calls (AppControllerScript.cpp; the script reaches them
+  // through the table of AppControllerScript.h). Main thread, synchronous; later outcomes come
+  // back as messages. Text the script leaves null arrives as the empty text unless said.
+  static std::optional<Json> gainIOSKRTVersion();  // "KRTVersion" of the information list
+  // customTrackerWithName:andDictString:
+  static void customTrackerWithName(const std::string& name, const std::string& dictString);
+  // Under "ccosUseData"; getUserData sends it, or "0" when there is none, on the user channel.
+  static void saveUserDataWithString(const std::string& text);  // saveUserDataWithString:
+  static void getUserData();
+  // {"cmd", "data"} on the user channel; a null data is the empty object.
+  static void sendJSONCommand(const std::string& command, const Json& data);  // …:data:
+
+  static std::string loginStateCodeDescription(int64_t code);  // loginStateCodeDescription:
+  static void accountBind();
+  static void accountUnbind();
+  static int32_t getAccountBindState();  // 0–5, else -1
+  // The login dialog's language for a language text (lower-cased; none counts as "system").
+  static int64_t loginDialogLanguageType(const std::optional<std::string>& language);
+  static void setLanguage(const std::optional<std::string>& language);  // setLanguage:
+  static std::optional<std::string> getOrCreateLoginUUIDStatic();       // +getOrCreateLoginUUID
+
+  static void requestReview();
+  static void openAppStoreAction();
+  static bool copyTextToClipboard(const std::string& text);  // copyTextToClipboard:
+  static std::string fetchIPGeo();
+  static void vibrateWithType(int32_t type);  // vibrateWithType:
+
+  // JSON text arguments: none when the script leaves them null.
+  static void thinkingSetSuperPropertiesJsonStr(const std::optional<std::string>& json);
+  static void thinkingTrackEventWithKey(const std::string& key,
+                                        const std::optional<std::string>& json);  // …:jsonStr:
+  static void thinkingTrackUserProperty(const std::optional<std::string>& json);
+  // {"key", "value"}: a value that is not text counts as its description.
+  static void thinkingUser_setOnceWithKey(const std::string& json);  // thinkingUser_setOnceWithKey:
+  // setUserScene:level:jsonStr:
+  static void setUserScene(const std::string& scene, int64_t level,
+                           const std::optional<std::string>& json);
+
+  static void requestProductsWithIdentifiers(const Json& identifiers);  // …: (only logged)
+  // The purchase view, then the facade's purchase: every ending but success is
+  // "iOSBuySendMsg-0" and takes the view down.
+  static void launchInAppPurchase(const std::string& productId);  // launchInAppPurchase:
+  // The restore view, which follows the facade's restore of `productId` (the empty id: all).
+  static void restoreInAppPurchase(const std::string& productId);  // restoreInAppPurchase:
+  static void showRestoreLoadingHUD();
+  // Each valid unacknowledged order as "iOSBuySendMsg-<product>-<original transaction>".
+  static void fetchUnacknowledgedOrders();
+  // The original transaction id is the text after the last "-".
+  static void acknowledgeInAppPurchase(const std::string& order);  // acknowledgeInAppPurchase:
+  static std::string originalTransactionId(const std::string& order);
+
+  static void showRewardedVideo(const std::string& scene);         // showRewardedVideo:
+  static void showInterstitialForScene(const std::string& scene);  // showInterstitialForScene:
+  static void hiddenBanner();
+  static void setRemoveAd(int32_t type, bool isRemove);  // setRemoveAd:isRemove:
+
+  // The views the methods above use; native only, never open to script.
+  // The first window of the first foreground-active scene; none when no scene is.
+  static std::shared_ptr<platform::ui::Window> keyWindow();
+  // topViewControllerFrom: the key window's root view controller.
+  static std::shared_ptr<platform::ui::ViewController> topMostViewController();
+  // A navigation controller's top, a tab bar controller's selected one, a presented one, each
+  // followed down; else the controller itself.
+  static std::shared_ptr<platform::ui::ViewController> topViewControllerFrom(
+      const std::shared_ptr<platform::ui::ViewController>& viewController);  // topViewController…
 
   // OVAdDelegate: every method but the store page's. Those named below send messages; the
   // others write a log line.

@@ -24,6 +24,19 @@ void logAd(const char* format, const Args&... args) {
   KVLogUtils::info(KVLogTagAd, format, args...);
 }
 
+// The restore view follows the restore's outcome, on the main queue after any message.
+void tellRestoreViewLater(bool succeeded) {
+  platform::dispatch::mainQueue().async([succeeded] {
+    auto views = ProgressViews::sharedUnlessTearingDown();
+    if (!views) return;
+    if (succeeded) {
+      views->restoreSucceeded();
+    } else {
+      views->restoreFailed();
+    }
+  });
+}
+
 void dismissPurchaseViewLater() {
   // Posted after the message, so the script hears of the purchase before the view goes.
   platform::dispatch::mainQueue().async([] {
@@ -368,12 +381,14 @@ void AppController::didBeginRestoreInAppPurchase(Sender, const std::string& prod
 void AppController::didSuccessRestoreInAppPurchase(Sender, const std::string& productId,
                                                    const std::string& transactionId) {
   senDcosJsString(format("iOSBuySendMsg-%@-%@", productId, transactionId));
+  tellRestoreViewLater(true);
 }
 
 void AppController::didFailRestoreInAppPurchase(Sender, const std::string& productId,
                                                 const Error& error) {
   KVLogUtils::info(KVLogTagIAP, "[AppController] didFailRestoreInAppPurchase %@: %@",
                    orNil(productId), error.localizedDescription());
+  tellRestoreViewLater(false);
 }
 
 void AppController::didReceiveProductList(Sender,

@@ -116,22 +116,69 @@ void ProgressViews::dismissPurchaseProgressView() {
 uint64_t ProgressViews::showRestoreProgressView() {
   ORVANE_ASSERT_MAIN_THREAD();
   const uint64_t token = ++restoreToken_;
+  restoreTimeout_.cancel();
   dismiss(restoreHUD_);
   restoreHUD_.reset();
+  restoreOutcome_ = RestoreOutcome::None;
+  restoreMinimumShown_ = false;
   auto window = keyWindow();
   if (!window) return token;
   restoreHUD_ = makeHUD(kRestoreStyle, "Restoring...", window, true);
   if (!restoreHUD_) return token;
   auto weak = weak_from_this();
-  platform::dispatch::mainQueue().after(kRestoreSuccessDelay, [weak, token] {
-    if (auto self = weak.lock()) self->showRestoreSuccess(token);
+  platform::dispatch::mainQueue().after(kRestoreMinimumDisplay, [weak, token] {
+    if (auto self = weak.lock()) self->restoreMinimumDisplayReached(token);
+  });
+  // The restore may never report back; the view must not stay up for ever.
+  restoreTimeout_ = platform::dispatch::mainQueue().after(kPurchaseViewTimeout, [weak, token] {
+    auto self = weak.lock();
+    if (!self || token != self->restoreToken_ || !self->restoreHUD_) return;
+    KVLogUtils::warning(KVLogTagIAP, "restore progress view dismissed after %ld s without a result",
+                        static_cast<long>(kPurchaseViewTimeout.count()));
+    self->dismissRestoreProgressView(token);
   });
   return token;
+}
+
+void ProgressViews::restoreSucceeded() {
+  ORVANE_ASSERT_MAIN_THREAD();
+  if (!restoreHUD_ || restoreOutcome_ != RestoreOutcome::None) return;
+  restoreOutcome_ = RestoreOutcome::Succeeded;
+  restoreTimeout_.cancel();
+  if (restoreMinimumShown_) applyRestoreOutcome();
+}
+
+void ProgressViews::restoreFailed() {
+  ORVANE_ASSERT_MAIN_THREAD();
+  if (!restoreHUD_ || restoreOutcome_ != RestoreOutcome::None) return;
+  restoreOutcome_ = RestoreOutcome::Failed;
+  restoreTimeout_.cancel();
+  if (restoreMinimumShown_) applyRestoreOutcome();
+}
+
+void ProgressViews::restoreMinimumDisplayReached(uint64_t token) {
+  if (token != restoreToken_ || !restoreHUD_) return;
+  restoreMinimumShown_ = true;
+  applyRestoreOutcome();
+}
+
+void ProgressViews::applyRestoreOutcome() {
+  switch (restoreOutcome_) {
+    case RestoreOutcome::Succeeded:
+      showRestoreSuccess(restoreToken_);
+      break;
+    case RestoreOutcome::Failed:
+      dismissRestoreProgressView(restoreToken_);
+      break;
+    case RestoreOutcome::None:
+      break;
+  }
 }
 
 void ProgressViews::showRestoreSuccess(uint64_t token) {
   ORVANE_ASSERT_MAIN_THREAD();
   if (token != restoreToken_ || !restoreHUD_) return;
+  restoreTimeout_.cancel();
   auto indicator = platform::NamedClass<View>::makeNamed(
       platform::ui::ProgressHUDSuccessIndicatorView::kClassName);
   if (indicator && restoreHUD_->respondsToSelector("setIndicatorView:")) {
@@ -147,6 +194,7 @@ void ProgressViews::showRestoreSuccess(uint64_t token) {
 void ProgressViews::dismissRestoreProgressView(uint64_t token) {
   ORVANE_ASSERT_MAIN_THREAD();
   if (token != restoreToken_ || !restoreHUD_) return;
+  restoreTimeout_.cancel();
   dismiss(restoreHUD_);
   restoreHUD_.reset();
 }

@@ -28,13 +28,16 @@ namespace orvane::shell {
 // line and no message, after kPurchaseViewTimeout.
 //
 // The restore view: the HUD (style 0, "Restoring..."), nothing without the HUD class or a key
-// window. Each show takes a new token; kRestoreSuccessDelay later the view turns into the success
-// state, and kRestoreDismissDelay after that it goes. A newer show makes the older timers stale.
+// window. Each show takes a new token and makes the older view's timers stale. The view follows
+// the restore's outcomes (restoreSucceeded, restoreFailed): the first success turns it into the
+// success state and kRestoreDismissDelay later it goes; a failure takes it down; with neither it
+// goes, with a log line, after kPurchaseViewTimeout. It stays up kRestoreMinimumDisplay at least:
+// an outcome that comes sooner takes effect then.
 class ProgressViews : public std::enable_shared_from_this<ProgressViews>,
                       public platform::SharedInstance<ProgressViews> {
  public:
   static constexpr auto kPurchaseViewTimeout = std::chrono::seconds(120);
-  static constexpr auto kRestoreSuccessDelay = std::chrono::seconds(3);
+  static constexpr auto kRestoreMinimumDisplay = std::chrono::seconds(3);
   static constexpr auto kRestoreDismissDelay = std::chrono::milliseconds(800);
 
   static ProgressViews& sharedInstance() { return ref(); }
@@ -44,6 +47,9 @@ class ProgressViews : public std::enable_shared_from_this<ProgressViews>,
 
   // The token of this restore view.
   uint64_t showRestoreProgressView();
+  // Outcomes of the restore the view stands for; only the first counts.
+  void restoreSucceeded();
+  void restoreFailed();
   // The success state (indicator, "restore successful") of the view shown with `token`, while it
   // is still the restore view; nothing otherwise.
   void showRestoreSuccess(uint64_t token);
@@ -68,8 +74,16 @@ class ProgressViews : public std::enable_shared_from_this<ProgressViews>,
   std::shared_ptr<platform::ui::ActivityIndicatorView> purchaseSpinner_;
   platform::dispatch::DelayedTask purchaseTimeout_;
 
+  enum class RestoreOutcome { None, Succeeded, Failed };
+
+  void restoreMinimumDisplayReached(uint64_t token);
+  void applyRestoreOutcome();
+
   std::shared_ptr<platform::ui::ProgressHUD> restoreHUD_;
   uint64_t restoreToken_ = 0;
+  RestoreOutcome restoreOutcome_ = RestoreOutcome::None;
+  bool restoreMinimumShown_ = false;
+  platform::dispatch::DelayedTask restoreTimeout_;
 };
 
 }  // namespace orvane::shell

@@ -145,7 +145,7 @@ TEST_F(ProgressViewsTest, TheTimeoutBelongsToTheViewItWasSetFor) {
   EXPECT_FALSE(second->isVisible());
 }
 
-TEST_F(ProgressViewsTest, TheRestoreViewTurnsIntoSuccessAfterThreeSecondsAndGoesAfterPointEight) {
+TEST_F(ProgressViewsTest, AnEarlyRestoreSuccessShowsAfterThreeSecondsAndGoesAfterPointEight) {
   const uint64_t token = views().showRestoreProgressView();
   EXPECT_EQ(token, 1u);
   auto hud = views().restoreProgressView();
@@ -156,7 +156,9 @@ TEST_F(ProgressViewsTest, TheRestoreViewTurnsIntoSuccessAfterThreeSecondsAndGoes
   EXPECT_EQ(labelText(*hud), "Restoring...");
   auto spinner = hud->indicatorView();
 
-  env.advance(2999ms);
+  env.advance(1s);
+  views().restoreSucceeded();
+  env.advance(1999ms);
   EXPECT_EQ(labelText(*hud), "Restoring...");
   env.advance(1ms);
   EXPECT_EQ(labelText(*hud), "restore successful");
@@ -169,6 +171,59 @@ TEST_F(ProgressViewsTest, TheRestoreViewTurnsIntoSuccessAfterThreeSecondsAndGoes
   EXPECT_EQ(views().restoreProgressView(), nullptr);
 }
 
+TEST_F(ProgressViewsTest, TheRestoreViewFollowsTheFirstOutcome) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds at;  // when the outcomes come
+    std::vector<bool> outcomes;    // true: success
+    // The text right after the later of 3 s and `at` (none: gone), and whether it is up 0.8 s on.
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"a failure before 3 s", 1000ms, {false}, std::nullopt},
+      {"a late success", 5000ms, {true}, "restore successful"},
+      {"a late failure", 5000ms, {false}, std::nullopt},
+      {"a success, then a failure", 1000ms, {true, false}, "restore successful"},
+      {"a failure, then a success", 1000ms, {false, true}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    views().showRestoreProgressView();
+    auto hud = views().restoreProgressView();
+    env.advance(c.at);
+    for (bool success : c.outcomes) {
+      if (success) {
+        views().restoreSucceeded();
+      } else {
+        views().restoreFailed();
+      }
+    }
+    if (c.at < 3000ms) {
+      EXPECT_EQ(labelText(*hud), "Restoring...");
+      env.advance(3000ms - c.at);
+    }
+    EXPECT_EQ(hud->isVisible() ? labelText(*hud) : std::nullopt, c.text);
+    env.advance(800ms);
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_EQ(views().restoreProgressView(), nullptr);
+  }
+}
+
+TEST_F(ProgressViewsTest, ARestoreViewWithoutAnOutcomeGoesAtThePurchaseTimeout) {
+  views().showRestoreProgressView();
+  auto hud = views().restoreProgressView();
+  env.advance(ProgressViews::kPurchaseViewTimeout - 1ms);
+  EXPECT_TRUE(isUp(hud));
+  EXPECT_EQ(labelText(*hud), "Restoring...");
+  env.advance(1ms);
+  EXPECT_FALSE(hud->isVisible());
+  EXPECT_TRUE(env.log().contains("restore progress view dismissed after 120 s without a result"));
+  // An outcome after that finds nothing to change.
+  views().restoreSucceeded();
+  env.advance(10s);
+  EXPECT_EQ(views().restoreProgressView(), nullptr);
+}
+
 TEST_F(ProgressViewsTest, ASecondRestoreViewMakesTheFirstsTimersStale) {
   views().showRestoreProgressView();
   auto first = views().restoreProgressView();
@@ -178,6 +233,7 @@ TEST_F(ProgressViewsTest, ASecondRestoreViewMakesTheFirstsTimersStale) {
   auto second = views().restoreProgressView();
   EXPECT_FALSE(first->isVisible());
   ASSERT_TRUE(isUp(second));
+  views().restoreSucceeded();
   // At 3 s the first view's timer finds a newer view: nothing changes.
   env.advance(2s);
   EXPECT_EQ(labelText(*second), "Restoring...");
@@ -210,6 +266,8 @@ TEST_F(ProgressViewsTest, WithoutTheHUDThereIsNoRestoreView) {
   withoutProgressHUD();
   EXPECT_EQ(views().showRestoreProgressView(), 1u);
   EXPECT_EQ(views().restoreProgressView(), nullptr);
+  views().restoreSucceeded();
+  views().restoreFailed();
   EXPECT_EQ(views().showRestoreProgressView(), 2u);
   env.advance(10s);
   EXPECT_EQ(views().restoreProgressView(), nullptr);

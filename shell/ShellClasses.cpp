@@ -12,6 +12,7 @@
 #include "sdk/facade/core/FacadeClasses.h"
 #include "sdk/purchases/PurchasesClasses.h"
 #include "shell/AppController.h"
+#include "shell/AppControllerScript.h"
 #include "shell/OrvaneSDKFacade.h"
 #include "shell/SceneDelegate.h"
 
@@ -28,10 +29,11 @@ void registerClasses(platform::ClassRegistry& registry,
       });
   platform::ui::WindowSceneDelegateClass::registerClass<SceneDelegate>(registry,
                                                                        SceneDelegate::kClassName);
+  registerAppControllerScript(registry);
   registerServiceClasses(registry);
 }
 
-void registerApplicationClasses(platform::ClassRegistry& registry) {
+void registerAreaClasses(platform::ClassRegistry& registry) {
   platform::ui::registerClasses(registry);
   platform::vendors::registerClasses(registry);
   analytics::registerClasses(registry);
@@ -39,6 +41,10 @@ void registerApplicationClasses(platform::ClassRegistry& registry) {
   ads::registerClasses(registry);
   purchases::registerClasses(registry);
   facade::registerClasses(registry);
+}
+
+void registerApplicationClasses(platform::ClassRegistry& registry) {
+  registerAreaClasses(registry);
   registerClasses(registry, &makeOrvaneSDKFacade);
 }
 

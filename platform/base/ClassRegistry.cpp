@@ -18,7 +18,8 @@ ClassRegistry& ClassRegistry::shared() {
 void ClassRegistry::registerClass(const std::string& name, const Entries& entries) {
   std::lock_guard lock(mutex_);
   auto& methods = classes_[name].methods;
-  for (auto& [key, method] : entries) methods[key] = std::move(method);
+  for (const auto& [key, method] : entries) methods[key] = std::make_shared<const Method>(method);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ClassRegistry::Registration ClassRegistry::addSlice(const std::string& name, std::type_index type,
@@ -27,6 +28,7 @@ ClassRegistry::Registration ClassRegistry::addSlice(const std::string& name, std
   std::lock_guard lock(mutex_);
   Class& entry = classes_[name];
   const Registration registration = ++lastRegistration_;
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   entry.slices[type] = Slice{std::move(getter), registration};
   for (auto& selector : selectors) {
     if (std::find(entry.sliceSelectors.begin(), entry.sliceSelectors.end(), selector) ==
@@ -46,6 +48,7 @@ void ClassRegistry::removeSlice(const std::string& name, std::type_index type,
   auto slice = entry.slices.find(type);
   if (slice == entry.slices.end() || slice->second.registration != registration) return;
   entry.slices.erase(slice);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   if (entry.slices.empty()) entry.sliceSelectors.clear();
   if (entry.slices.empty() && entry.methods.empty()) classes_.erase(found);
 }
@@ -66,21 +69,30 @@ std::shared_ptr<void> ClassRegistry::sliceOf(const std::string& name, std::type_
 std::optional<Json> ClassRegistry::call(const std::string& className,
                                         const std::string& selectorKey,
                                         const std::vector<Json>& args) const {
-  Method method;
-  {
-    std::lock_guard lock(mutex_);
-    auto found = classes_.find(className);
-    if (found == classes_.end()) return std::nullopt;
-    auto entry = found->second.methods.find(selectorKey);
-    if (entry == found->second.methods.end() || !entry->second) return std::nullopt;
-    method = entry->second;
-  }
+  auto entry = method(className, selectorKey);
+  if (!entry) return std::nullopt;
+  return invoke(*entry, className, selectorKey, args);
+}
+
+std::shared_ptr<const ClassRegistry::Method> ClassRegistry::method(
+    std::string_view className, std::string_view selectorKey) const {
+  std::lock_guard lock(mutex_);
+  auto found = classes_.find(className);
+  if (found == classes_.end()) return nullptr;
+  auto entry = found->second.methods.find(selectorKey);
+  if (entry == found->second.methods.end() || !entry->second || !*entry->second) return nullptr;
+  return entry->second;
+}
+
+std::optional<Json> ClassRegistry::invoke(const Method& method, std::string_view className,
+                                          std::string_view selectorKey,
+                                          const std::vector<Json>& args) {
   // Arguments often come from script; a method that trips over them fails this call only.
   try {
     return method(args);
   } catch (const std::exception& error) {
     writeLog("com.orvane", "ClassRegistry", LogType::Error, true,
-             className + " " + selectorKey + " failed: " + error.what());
+             std::string(className) + " " + std::string(selectorKey) + " failed: " + error.what());
   }
   return std::nullopt;
 }
@@ -91,7 +103,7 @@ bool ClassRegistry::responds(const std::string& className, const std::string& se
   if (found == classes_.end()) return false;
   const Class& entry = found->second;
   if (auto method = entry.methods.find(selectorKey); method != entry.methods.end()) {
-    return static_cast<bool>(method->second);
+    return method->second && static_cast<bool>(*method->second);
   }
   return std::find(entry.sliceSelectors.begin(), entry.sliceSelectors.end(), selectorKey) !=
          entry.sliceSelectors.end();
@@ -112,6 +124,7 @@ std::vector<std::string> ClassRegistry::classNames() const {
 void ClassRegistry::clear() {
   std::lock_guard lock(mutex_);
   classes_.clear();
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace orvane::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -71,6 +72,16 @@ class ClassRegistry {
   std::optional<Json> call(const std::string& className, const std::string& selectorKey,
                            const std::vector<Json>& args = {}) const;
 
+  // The dynamic entry itself, for a caller that calls it often (the script bridge); null when it
+  // is missing. Call it with invoke(), which fails the call as call() does.
+  std::shared_ptr<const Method> method(std::string_view className,
+                                       std::string_view selectorKey) const;
+  static std::optional<Json> invoke(const Method& method, std::string_view className,
+                                    std::string_view selectorKey, const std::vector<Json>& args);
+  // Changes with every registration and removal, so that a caller keeping entries knows when to
+  // look them up again.
+  uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
   // For a dynamic entry under the key, or a typed slice that declared it.
   bool responds(const std::string& className, const std::string& selectorKey) const;
   bool hasClass(const std::string& className) const;
@@ -84,7 +95,8 @@ class ClassRegistry {
     Registration registration = 0;
   };
   struct Class {
-    Entries methods;
+    // Shared, so that a caller's copy at each call is cheap.
+    std::map<std::string, std::shared_ptr<const Method>, std::less<>> methods;
     std::map<std::type_index, Slice> slices;
     std::vector<std::string> sliceSelectors;
   };
@@ -103,6 +115,7 @@ class ClassRegistry {
   mutable std::mutex mutex_;
   std::map<std::string, Class, std::less<>> classes_;
   Registration lastRegistration_ = 0;
+  std::atomic<uint64_t> generation_{0};
 };
 
 }  // namespace orvane::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/system/SystemLog.h"
@@ -83,6 +84,52 @@ TEST_F(ClassRegistryTest, RegisteringAgainAddsAndReplacesEntries) {
   EXPECT_EQ(registry.call("KVDemo", "+sum:with:", {2, 3}), Json(0));
   EXPECT_EQ(registry.call("KVDemo", "+version"), Json("1.0"));
   EXPECT_TRUE(registry.responds("KVDemo", "-reset"));
+}
+
+TEST_F(ClassRegistryTest, AnEntryKeptByACallerIsCalledAsTheRegistryWould) {
+  registerClasses(registry);
+  auto sum = registry.method("KVDemo", "+sum:with:");
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(ClassRegistry::invoke(*sum, "KVDemo", "+sum:with:", {2, 3}), Json(5));
+  SystemLog::Capture log;
+  EXPECT_EQ(ClassRegistry::invoke(*sum, "KVDemo", "+sum:with:", {"two", 3}), std::nullopt);
+  EXPECT_TRUE(log.contains("KVDemo +sum:with: failed"));
+  EXPECT_EQ(registry.method("KVDemo", "+missing"), nullptr);
+  EXPECT_EQ(registry.method("KVMissing", "+sum:with:"), nullptr);
+}
+
+TEST_F(ClassRegistryTest, EveryChangeMovesTheGeneration) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  ClassRegistry::Registration registration = 0;
+  auto greeter = std::make_shared<KVGreeter>();
+  const Case cases[] = {
+      {"a class", [&] { registerClasses(registry); }},
+      {"an entry again",
+       [&] {
+         registry.registerClass("KVDemo",
+                                {{"+version", [](const std::vector<Json>&) { return "2"; }}});
+       }},
+      {"a slice",
+       [&] {
+         registration =
+             registry.registerInstance<KVGreeterByName>("KVGreeter", [greeter] { return greeter; });
+       }},
+      {"the slice out",
+       [&] { registry.unregisterInstance<KVGreeterByName>("KVGreeter", registration); }},
+      {"everything out", [&] { registry.clear(); }},
+  };
+  for (const auto& c : cases) {
+    const uint64_t before = registry.generation();
+    c.change();
+    EXPECT_NE(registry.generation(), before) << c.name;
+  }
+  const uint64_t now = registry.generation();
+  registry.call("KVDemo", "+version");
+  registry.responds("KVDemo", "+version");
+  EXPECT_EQ(registry.generation(), now) << "looking changes nothing";
 }
 
 TEST_F(ClassRegistryTest, TypedSliceIsFoundByItsType) {

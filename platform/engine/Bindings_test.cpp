@@ -170,6 +170,55 @@ TEST_F(BindingsTest, TheBridgeRefusesEverythingElseWithAScriptExceptionAndALogLi
                                       "+[OtherClass echo:]"}));
 }
 
+TEST_F(BindingsTest, TheBridgeSeesEveryChangeOfTheRegistry) {
+  auto& registry = ClassRegistry::shared();
+  registry.registerClass("AppController",
+                         {{"+name", [](const std::vector<Json>&) { return Json("first"); }}});
+  start();
+  EXPECT_EQ(attempt("jsb.reflection.callStaticMethod('AppController', 'name')"), Json("first"));
+  registry.registerClass("AppController",
+                         {{"+name", [](const std::vector<Json>&) { return Json("second"); }}});
+  EXPECT_EQ(attempt("jsb.reflection.callStaticMethod('AppController', 'name')"), Json("second"));
+  registry.clear();
+  EXPECT_EQ(attempt("jsb.reflection.callStaticMethod('AppController', 'name')"),
+            Json("threw jsb.reflection.callStaticMethod: no script method +[AppController name]"));
+  // A name that is no string, and one that is the class's name built at run time.
+  registry.registerClass("AppController",
+                         {{"+name", [](const std::vector<Json>&) { return Json("third"); }}});
+  EXPECT_EQ(attempt("jsb.reflection.callStaticMethod(['App' + 'Controller'].join(''), 'name')"),
+            Json("third"));
+  EXPECT_EQ(attempt("jsb.reflection.callStaticMethod({}, 'name')"),
+            Json("threw jsb.reflection.callStaticMethod: no script method +[{} name]"));
+}
+
+TEST_F(BindingsTest, NestedBridgeCallsKeepTheirArgumentsApart) {
+  ScriptEngine* running = &engine;
+  ClassRegistry::shared().registerClass(
+      "AppController",
+      {{"+outer:and:",
+        [running](const std::vector<Json>& args) {
+          // The inner call runs while this one still holds its arguments.
+          auto inner =
+              running->evaluate("jsb.reflection.callStaticMethod('AppController', 'inner:', 'in')");
+          return Json(args.at(0).get<std::string>() + "+" + args.at(1).get<std::string>() + "/" +
+                      (inner.ok ? inner.value.get<std::string>() : "failed"));
+        }},
+       {"+inner:", [](const std::vector<Json>& args) {
+          return Json("<" + args.at(0).get<std::string>() + ">");
+        }}});
+  start();
+  EXPECT_EQ(attempt("jsb.reflection.callStaticMethod('AppController', 'outer:and:', 'a', 'b')"),
+            Json("a+b/<in>"));
+  // Texts of every kind come through whole, in both directions.
+  ClassRegistry::shared().registerClass(
+      "AppController", {{"+echo:", [](const std::vector<Json>& args) { return args.at(0); }}});
+  for (const std::string text : {"", "plain ascii", "é and ü", "中文", "emoji 😀", "a\nb\u0000c"}) {
+    EXPECT_EQ(attempt("jsb.reflection.callStaticMethod('AppController', 'echo:', '" + text + "')"),
+              engine.evaluate("'" + text + "'").value)
+        << text;
+  }
+}
+
 TEST_F(BindingsTest, WithNothingRegisteredEveryBridgeCallRaises) {
   start();
   EXPECT_EQ(attempt("jsb.reflection.callStaticMethod('AppController', 'getUserData')"),

@@ -150,6 +150,11 @@ void ScriptEngine::Impl::callNative(const v8::FunctionCallbackInfo<v8::Value>& i
   } catch (const std::exception& e) {
     result = NativeResult::fail(e.what());
   }
+  detail::deliver(info, result);
+}
+
+void detail::deliver(const v8::FunctionCallbackInfo<v8::Value>& info, const NativeResult& result) {
+  v8::Isolate* isolate = info.GetIsolate();
   if (result.error) {
     v8::Local<v8::String> text;
     if (detail::newString(isolate, *result.error).ToLocal(&text)) {
@@ -158,7 +163,15 @@ void ScriptEngine::Impl::callNative(const v8::FunctionCallbackInfo<v8::Value>& i
     return;
   }
   if (result.undefined) return;
-  info.GetReturnValue().Set(detail::toV8(isolate, ctx, result.value));
+  if (result.value.is_string()) {
+    // The common answer, which needs no context.
+    v8::Local<v8::String> text;
+    if (detail::newString(isolate, result.value.get_ref<const std::string&>()).ToLocal(&text)) {
+      info.GetReturnValue().Set(text);
+    }
+    return;
+  }
+  info.GetReturnValue().Set(detail::toV8(isolate, isolate->GetCurrentContext(), result.value));
 }
 
 // --- ScriptObject ---
@@ -312,6 +325,8 @@ void ScriptEngine::dispose() {
     if (auto handle = weak.lock()) handle->object.Reset();
   }
   impl_->handles.clear();
+  impl_->bridgeClassName.Reset();
+  impl_->bridgeEntries = {};
   impl_->context.Reset();
   impl_->isolate->Dispose();
   impl_->isolate = nullptr;

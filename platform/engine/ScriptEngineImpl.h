@@ -13,6 +13,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/dispatch/Queue.h"
+#include "platform/engine/ReflectionBridge.h"
 #include "platform/engine/ScriptEngine.h"
 
 namespace orvane::platform::engine {
@@ -28,6 +29,8 @@ Json toJson(v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::
 v8::Local<v8::Value> toV8(v8::Isolate* isolate, v8::Local<v8::Context> context, const Json& value);
 // A V8 string of the UTF-8 text (invalid sequences become U+FFFD); empty when too long.
 v8::MaybeLocal<v8::String> newString(v8::Isolate* isolate, std::string_view text);
+// Hands a native function's result to the calling script: its value, nothing, or the exception.
+void deliver(const v8::FunctionCallbackInfo<v8::Value>& info, const NativeResult& result);
 
 }  // namespace detail
 
@@ -80,6 +83,11 @@ struct ScriptEngine::Impl {
     v8::Local<v8::Context> context;
     v8::Context::Scope contextScope;
   };
+
+  // The script class's entries the bridge has called, and the class's name as a script string
+  // (compared without reading it out on every call).
+  ReflectionBridge::Entries bridgeEntries;
+  v8::Global<v8::String> bridgeClassName;
 
   FileOperationDelegate files;
   std::map<uint64_t, ScriptTimer> timers;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,12 +8,39 @@
 namespace orvane::platform::engine::detail {
 
 std::string toStdString(v8::Isolate* isolate, v8::Local<v8::Value> value) {
+  if (!value.IsEmpty() && value->IsString()) {
+    // Written once, straight into the result: script texts pass here on every native call.
+    v8::Local<v8::String> string = value.As<v8::String>();
+    if (string->IsOneByte()) {
+      // Mostly ASCII, which is its own UTF-8: a plain copy.
+      const int length = string->Length();
+      std::string text(static_cast<size_t>(length), '\0');
+      string->WriteOneByte(isolate, reinterpret_cast<uint8_t*>(text.data()), 0, length,
+                           v8::String::NO_NULL_TERMINATION);
+      if (std::all_of(text.begin(), text.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return text;
+      }
+    }
+    std::string text(static_cast<size_t>(string->Utf8Length(isolate)), '\0');
+    const int written =
+        string->WriteUtf8(isolate, text.data(), static_cast<int>(text.size()), nullptr,
+                          v8::String::NO_NULL_TERMINATION | v8::String::REPLACE_INVALID_UTF8);
+    text.resize(static_cast<size_t>(std::max(written, 0)));
+    return text;
+  }
   v8::String::Utf8Value utf8(isolate, value);
   return *utf8 ? std::string(*utf8, static_cast<size_t>(utf8.length())) : std::string();
 }
 
 v8::MaybeLocal<v8::String> newString(v8::Isolate* isolate, std::string_view text) {
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return {};
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // ASCII needs no decoding.
+    return v8::String::NewFromOneByte(isolate, reinterpret_cast<const uint8_t*>(text.data()),
+                                      v8::NewStringType::kNormal, static_cast<int>(text.size()));
+  }
   return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal,
                                  static_cast<int>(text.size()));
 }
