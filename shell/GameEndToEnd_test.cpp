@@ -272,6 +272,41 @@ TEST_F(GameEndToEndTest, TheDemoWalksEveryRoadAgainstTheDevserver) {
                                 "[game] step account unbind\n",
                                 "[game] demo finished\n"});
   EXPECT_EQ(game.output().find("Uncaught Exception"), std::string::npos) << game.output();
+  EXPECT_EQ(game.output().find(" refused: "), std::string::npos) << "every road is in the bridge";
+  // The messages of the roads, each after its step.
+  expectInOrder(
+      game.output(),
+      {"[game] step user data\n",
+       R"([game] iOSSendUserMsg "{\"level\":3,\"coins\":120}")",
+       "[game] step JSON command\n",
+       R"([game] iOSSendUserMsg "{\"cmd\":\"progress\",\"data\":{\"level\":3}}")",
+       "[game] step rewarded video\n",
+       R"([game] iOSSendMsg "playAds")",
+       R"([game] iOSSendMsg "rewardPlayEnd")",
+       R"([game] iOSSendMsg "playAdsEnd")",
+       "[game] step interstitial\n",
+       R"([game] iOSSendMsg "playAds")",
+       R"([game] iOSSendMsg "playAdsEnd")",
+       R"([game] iOSSendMsg "interstitialClose")",
+       "[game] step product list\n",
+       R"([game] iOSSendMsg "gaiIOSProductList-com.orvane.demo.gems:0.99:USD-com.orvane.demo.noads:4.99:USD")",
+       "[game] step purchase\n",
+       R"([game] iOSSendMsg "iOSBuySendMsg-com.orvane.demo.gems-)",
+       "[game] step unacknowledged orders\n",
+       R"([game] iOSSendMsg "iOSBuySendMsg-com.orvane.demo.noads-1000000000000042")",
+       "[game] step account bind\n",
+       R"([game] iOSSendMsg "onLogin|1|login_success")",
+       "[game] step account state\n",
+       "[game]   getAccountBindState -> 1\n",
+       "[game]   loginStateCodeDescription: -> \"登录成功\"\n",
+       "[game] step account unbind\n",
+       R"([game] iOSSendMsg "onLogout")",
+       "[game] demo finished\n"});
+  const std::string bought = R"(iOSBuySendMsg-com.orvane.demo.gems-)";
+  const size_t at = game.output().find(bought);
+  ASSERT_NE(at, std::string::npos);
+  const std::string transaction =
+      game.output().substr(at + bought.size(), game.output().find('"', at) - at - bought.size());
 
   // What reached the servers.
   const auto requests = client.Get("/__devserver/requests");
@@ -287,6 +322,16 @@ TEST_F(GameEndToEndTest, TheDemoWalksEveryRoadAgainstTheDevserver) {
   EXPECT_EQ(codes["/api/qsdk/adStrategy"].front(), 200) << requests->body;
   EXPECT_EQ(codes["/event/api/v1/event/init"].front(), 200) << requests->body;
   EXPECT_FALSE(codes["/event/api/v1/event/add"].empty()) << requests->body;
+  // The purchase acknowledged by its transaction id, the orders listed.
+  std::vector<std::string> acknowledged;
+  for (const auto& entry : received["requests"]) {
+    if (entry["path"] == "/api/inappios/ack" && entry.value("code", int64_t{-1}) == 200) {
+      acknowledged.push_back(entry["received"]["body"].value("original_transaction_id", ""));
+    }
+  }
+  EXPECT_EQ(acknowledged, std::vector<std::string>{transaction});
+  EXPECT_FALSE(codes["/api/inappios/unAckOrder"].empty());
+  for (int64_t code : codes["/api/inappios/unAckOrder"]) EXPECT_EQ(code, 200);
   for (const auto& [path, answered] : codes) {
     for (int64_t code : answered) EXPECT_NE(code, 1014) << path << ": a signature did not hold";
   }
