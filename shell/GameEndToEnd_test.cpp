@@ -1,26 +1,29 @@
-// orvane-game as a process: its command line, a run of the demo bundle, and its end.
-#include <fcntl.h>
+// orvane-game as a process: its command line, a run of the demo bundle, its end, and the demo
+// walking every road against orvane-devserver.
 #include <gtest/gtest.h>
-#include <poll.h>
+#include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "platform/base/Json.h"
+#include "testing/support/ChildProcessTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using orvane::Json;
+namespace test = orvane::test;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,79 +41,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // One run of orvane-game (or of another program): standard output through a pipe (read as it
 // comes), standard error to a file.
-class Game {
+class Game : public test::ChildProcess {
  public:
   Game(const std::vector<std::string>& arguments, const fs::path& folder,
-       const std::string& program = ORVANE_GAME_BINARY)
-      : errPath_(folder / "stderr") {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    out_ = pipeFds[0];
-  }
-
-  ~Game() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-
-  bool started() const { return pid_ > 0; }
-
-  // Reads standard output until `text` has come, the output ends or the time is up.
-  bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (output_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd fd{out_, POLLIN, 0};
-      if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
-      char buffer[4096];
-      const ssize_t n = read(out_, buffer, sizeof(buffer));
-      if (n <= 0) return false;  // the output ended
-      output_.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  // The exit status once the process has ended (all of its output read); -1 when it was killed or
-  // did not end in time.
-  int wait(std::chrono::milliseconds timeout = 30s) {
-    waitForOutput(std::string(1, '\0'), timeout);  // reads until the output ends
-    int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_) return -1;
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  void signal(int number) { kill(pid_, number); }
-  const std::string& output() const { return output_; }
-  std::string errors() const { return readFile(errPath_); }
-
- private:
-  fs::path errPath_;
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool exited_ = false;
-  std::string output_;
+       const std::string& program = ORVANE_GAME_BINARY,
+       const std::map<std::string, std::string>& environment = {})
+      : ChildProcess(program, arguments, folder / "stderr", environment) {}
 };
 
 class GameEndToEndTest : public ::testing::Test {
@@ -161,12 +97,15 @@ TEST_F(GameEndToEndTest, HelpAndUnusableCommandLines) {
 }
 
 TEST_F(GameEndToEndTest, TheDemoStartsRunsItsScriptAndEndsWhenTheTimeIsUp) {
-  Game game({ORVANE_EXAMPLE_BUNDLE, "--data-dir", (folder / "data").string(), "--run-for", "1.5",
+  Game game({ORVANE_EXAMPLE_BUNDLE, "--data-dir", (folder / "data").string(), "--run-for", "3",
              "--debug-log"},
             folder);
   ASSERT_TRUE(game.started());
   ASSERT_EQ(game.wait(), 0) << game.errors();
-  EXPECT_EQ(linesOf(game.output()),
+  // The demo's steps follow from its second second on.
+  const auto lines = linesOf(game.output());
+  ASSERT_GE(lines.size(), 2u) << game.output();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2),
             (std::vector<std::string>{"[game] main.js started", "[game] running for 1 s"}));
   expectInOrder(
       game.errors(),
@@ -197,7 +136,7 @@ TEST_F(GameEndToEndTest, AScriptErrorIsLoggedAndTheGameRunsOn) {
   const auto bundle = copyOfDemo();
   std::ofstream(bundle / "main.js", std::ios::app)
       << "\nsetTimeout(function () { throw new Error('late failure'); }, 100);\n";
-  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "1.2"},
+  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "2.5"},
             folder);
   ASSERT_EQ(game.wait(), 0) << game.errors();
   expectInOrder(game.output(), {"[game] main.js started", "\nUncaught Exception:\n - location :  ",
@@ -209,9 +148,9 @@ TEST_F(GameEndToEndTest, AScriptErrorIsLoggedAndTheGameRunsOn) {
 TEST_F(GameEndToEndTest, SandboxProblemsAreReportedAndTheRunGoesOn) {
   const auto bundle = copyOfDemo();
   std::ofstream(bundle / "sandbox.json") << R"({"device": {"profile": "pad"}, "max": {}})";
-  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "0.5",
-             "--debug-log"},
-            folder);
+  Game game(
+      {bundle.string(), "--data-dir", (folder / "data").string(), "--run-for", "2", "--debug-log"},
+      folder);
   ASSERT_EQ(game.wait(), 0) << game.errors();
   EXPECT_NE(game.errors().find("orvane-game: max has no stand-in in this build"),
             std::string::npos);
@@ -226,25 +165,26 @@ TEST_F(GameEndToEndTest, TheRunScriptPrintsTheLaunchOrderThenTheScriptsLines) {
   EXPECT_EQ(help.wait(), 0);
   EXPECT_EQ(help.output().rfind("Usage: scripts/run", 0), 0u);
 
-  Game run({ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR, "--no-build", "--run-for", "1.5"},
+  Game run({ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR, "--no-build", "--run-for", "3"},
            folder, "/bin/bash");
   ASSERT_EQ(run.wait(), 0) << run.errors();
-  expectInOrder(run.output(),
-                {"== launch order ==\n", "serviceClassPath: []\n",
-                 "[AppController] launch: service classes told\n",
-                 "[AppController] launch: window and engine (1170 x 2532 pixels)\n",
-                 "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
-                 "[AppController] launch: SDK started, window key, engine started\n",
-                 "[UIScene] window frame: {{0, 0}, {390, 844}}\n",
-                 "[AppDelegate] start hook: running jsb-adapter/jsb-builtin.js and main.js\n",
-                 "[orvane-game] run time over: terminating\n",
-                 "[AppController] applicationWillResignActive\n", "\n== script ==\n",
-                 "[game] main.js started\n", "[game] running for 1 s\n"});
+  expectInOrder(
+      run.output(),
+      {"== launch order ==\n", "serviceClassPath: []\n",
+       "[AppController] launch: service classes told\n",
+       "[AppController] launch: window and engine (1170 x 2532 pixels)\n",
+       "[OrvaneSDKPublic] applicationDidFinishLaunching:withOptions:",
+       "[AppController] launch: SDK started, window key, engine started\n",
+       "[UIScene] window frame: {{0, 0}, {390, 844}}\n",
+       "[AppDelegate] start hook: running jsb-adapter/jsb-builtin.js and main.js\n",
+       "[orvane-game] run time over: terminating\n",
+       "[AppController] applicationWillResignActive\n", "\n== script ==\n",
+       "[game] main.js started\n", "[game] running for 1 s\n", "\n== servers (http://127.0.0.1:"});
 
   // A data folder to keep: made by the run, emptied by the next; one it did not make is left alone.
   const auto kept = folder / "kept";
   const std::vector<std::string> keep = {ORVANE_RUN_SCRIPT, "--build-dir", ORVANE_BUILD_DIR,
-                                         "--no-build",      "--run-for",   "0.3",
+                                         "--no-build",      "--run-for",   "1.5",
                                          "--data-dir",      kept.string()};
   for (int i = 0; i < 2; ++i) {
     Game again(keep, folder, "/bin/bash");
@@ -263,6 +203,145 @@ TEST_F(GameEndToEndTest, TheRunScriptPrintsTheLaunchOrderThenTheScriptsLines) {
   EXPECT_NE(refused.errors().find("is not empty and is no data folder of scripts/run"),
             std::string::npos);
   EXPECT_EQ(readFile(foreign / "notes.txt"), "mine");
+}
+
+// The demo against the devserver, both started here: every step of the script in order, the
+// messages of the roads that answer, and what reached the servers.
+TEST_F(GameEndToEndTest, TheDemoWalksEveryRoadAgainstTheDevserver) {
+  const auto bundle = copyOfDemo();
+  // Quicker outside world than the demo's own.
+  std::ofstream(bundle / "sandbox.json") << R"({
+    "device": {"profile": "phone"},
+    "remoteNotifications": {"delayMs": 50},
+    "store": {
+      "products": [
+        {"productId": "com.orvane.demo.gems", "title": "100 Gems", "price": 0.99,
+         "currencyCode": "USD", "locale": "en_US@currency=USD"},
+        {"productId": "com.orvane.demo.noads", "title": "No Ads", "price": 4.99,
+         "currencyCode": "USD", "locale": "en_US@currency=USD"}
+      ],
+      "delayMs": 50
+    }
+  })";
+  test::ChildProcess server(ORVANE_DEVSERVER_BINARY, {"--port", "0"}, folder / "devserver.err");
+  const std::string base = server.firstLine();
+  ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << server.errors();
+
+  Game game({bundle.string(), "--data-dir", (folder / "data").string(), "--debug-log"}, folder,
+            ORVANE_GAME_BINARY,
+            {{"ORVANE_API_BASE_URL", base},
+             {"ORVANE_DATA_HOST_URL", base},
+             {"ORVANE_EVENT_BASE_URL", base + "/event"},
+             {"ORVANE_IP_GEO_URL", base},
+             {"ORVANE_PUBLIC_GEO_URL", base}});
+  ASSERT_TRUE(game.waitForOutput("[game] demo finished\n", 45s)) << game.output();
+  httplib::Client client("127.0.0.1", std::stoi(base.substr(base.rfind(':') + 1)));
+  client.set_read_timeout(5, 0);
+  // The event pipeline sends what it queued within its period (the devserver's: 2 s).
+  Json held;
+  for (const auto deadline = std::chrono::steady_clock::now() + 15s;
+       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+    const auto state = client.Get("/__devserver/state");
+    ASSERT_TRUE(state);
+    held = Json::parse(state->body);
+    if (!held["events"].empty()) break;
+  }
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(), 0) << game.errors();
+
+  expectInOrder(game.output(), {"[game] main.js started\n",
+                                "[game] running for 1 s\n",
+                                "[game] step language\n",
+                                "[game] step login UUID\n",
+                                "[game] step user data\n",
+                                "[game] step JSON command\n",
+                                "[game] step analytics\n",
+                                "[game] step level start\n",
+                                "[game] step level win\n",
+                                "[game] step level lose\n",
+                                "[game] step rewarded video\n",
+                                "[game] step interstitial\n",
+                                "[game] step banner hide\n",
+                                "[game] step product list\n",
+                                "[game] step purchase\n",
+                                "[game] step acknowledgement\n",
+                                "[game] step unacknowledged orders\n",
+                                "[game] step restore\n",
+                                "[game] step account bind\n",
+                                "[game] step account state\n",
+                                "[game] step account unbind\n",
+                                "[game] demo finished\n"});
+  EXPECT_EQ(game.output().find("Uncaught Exception"), std::string::npos) << game.output();
+  EXPECT_EQ(game.output().find(" refused: "), std::string::npos) << "every road is in the bridge";
+  // The messages of the roads, each after its step.
+  expectInOrder(
+      game.output(),
+      {"[game] step user data\n",
+       R"([game] iOSSendUserMsg "{\"level\":3,\"coins\":120}")",
+       "[game] step JSON command\n",
+       R"([game] iOSSendUserMsg "{\"cmd\":\"progress\",\"data\":{\"level\":3}}")",
+       "[game] step rewarded video\n",
+       R"([game] iOSSendMsg "playAds")",
+       R"([game] iOSSendMsg "rewardPlayEnd")",
+       R"([game] iOSSendMsg "playAdsEnd")",
+       "[game] step interstitial\n",
+       R"([game] iOSSendMsg "playAds")",
+       R"([game] iOSSendMsg "playAdsEnd")",
+       R"([game] iOSSendMsg "interstitialClose")",
+       "[game] step product list\n",
+       R"([game] iOSSendMsg "gaiIOSProductList-com.orvane.demo.gems:0.99:USD-com.orvane.demo.noads:4.99:USD")",
+       "[game] step purchase\n",
+       R"([game] iOSSendMsg "iOSBuySendMsg-com.orvane.demo.gems-)",
+       "[game] step unacknowledged orders\n",
+       R"([game] iOSSendMsg "iOSBuySendMsg-com.orvane.demo.noads-1000000000000042")",
+       "[game] step account bind\n",
+       R"([game] iOSSendMsg "onLogin|1|login_success")",
+       "[game] step account state\n",
+       "[game]   getAccountBindState -> 1\n",
+       "[game]   loginStateCodeDescription: -> \"登录成功\"\n",
+       "[game] step account unbind\n",
+       R"([game] iOSSendMsg "onLogout")",
+       "[game] demo finished\n"});
+  const std::string bought = R"(iOSBuySendMsg-com.orvane.demo.gems-)";
+  const size_t at = game.output().find(bought);
+  ASSERT_NE(at, std::string::npos);
+  const std::string transaction =
+      game.output().substr(at + bought.size(), game.output().find('"', at) - at - bought.size());
+
+  // What reached the servers.
+  const auto requests = client.Get("/__devserver/requests");
+  ASSERT_TRUE(requests);
+  ASSERT_FALSE(held["players"].empty()) << held.dump();
+  EXPECT_EQ(held["players"][0]["is_guest"], true);
+  std::map<std::string, std::vector<int64_t>> codes;
+  const Json received = Json::parse(requests->body);
+  for (const auto& entry : received["requests"]) {
+    codes[entry["path"].get<std::string>()].push_back(entry.value("code", int64_t{-1}));
+  }
+  EXPECT_EQ(codes["/player/api/v1/auth/login"].front(), 200) << requests->body;
+  EXPECT_EQ(codes["/api/qsdk/adStrategy"].front(), 200) << requests->body;
+  EXPECT_EQ(codes["/event/api/v1/event/init"].front(), 200) << requests->body;
+  EXPECT_FALSE(codes["/event/api/v1/event/add"].empty()) << requests->body;
+  // The purchase acknowledged by its transaction id, the orders listed.
+  std::vector<std::string> acknowledged;
+  for (const auto& entry : received["requests"]) {
+    if (entry["path"] == "/api/inappios/ack" && entry.value("code", int64_t{-1}) == 200) {
+      acknowledged.push_back(entry["received"]["body"].value("original_transaction_id", ""));
+    }
+  }
+  EXPECT_EQ(acknowledged, std::vector<std::string>{transaction});
+  EXPECT_FALSE(codes["/api/inappios/unAckOrder"].empty());
+  for (int64_t code : codes["/api/inappios/unAckOrder"]) EXPECT_EQ(code, 200);
+  for (const auto& [path, answered] : codes) {
+    for (int64_t code : answered) EXPECT_NE(code, 1014) << path << ": a signature did not hold";
+  }
+  std::vector<std::string> eventNames;
+  for (const auto& event : held["events"]) eventNames.push_back(event["eventName"]);
+  EXPECT_NE(std::find(eventNames.begin(), eventNames.end(), "sdk_init"), eventNames.end())
+      << held.dump();
+
+  server.signal(SIGTERM);
+  EXPECT_EQ(server.wait(), 0);
 }
 
 }  // namespace
