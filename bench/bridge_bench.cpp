@@ -250,8 +250,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 // A bundle whose main.js says that it runs.
 fs::path startupBundle() {
-  const fs::path folder =
-      fs::temp_directory_path() / ("orvane-bridge-bench-" + std::to_string(getpid()));
+  fs::path folder = fs::temp_directory_path() / ("orvane-bridge-bench-" + std::to_string(getpid()));
   writeFile(folder / "Game.app/project.json", "{}");
   writeFile(folder / "Game.app/jsb-adapter/jsb-builtin.js", "var window = globalThis;\n");
   writeFile(folder / "Game.app/main.js", std::string("console.log('") + kMainRunning + "');\n");

@@ -132,7 +132,7 @@ bool DevServer::start(int port, std::string& error) {
     out.set_content(body.dump(), "application/json");
   });
   server->set_exception_handler([](const httplib::Request& /*in*/, httplib::Response& out,
-                                   std::exception_ptr /*error*/) {
+                                   const std::exception_ptr& /*error*/) {
     out.status = 500;
     out.set_content(Json{{"code", 500}, {"message", "internal error"}}.dump(), "application/json");
   });
@@ -226,11 +226,11 @@ DevServer::Reply DevServer::handle(const Request& request) {
   } else {
     reply = refused(404, "no such path: " + request.path);
   }
-  record(request, reply, std::move(seen));
+  record(request, reply, seen);
   return reply;
 }
 
-void DevServer::record(const Request& request, const Reply& reply, Json seen) {
+void DevServer::record(const Request& request, const Reply& reply, const Json& seen) {
   const bool inspection = request.path.rfind(kInspectionPrefix, 0) == 0;
   Json entry = {{"method", request.method}, {"path", request.path}, {"status", reply.status}};
   const int64_t code = envelopeCode(reply.body);

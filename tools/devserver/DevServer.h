@@ -129,7 +129,7 @@ class DevServer {
   Json playerDataLocked(const Player& player, const Json& body) const;
   Player& playerForLocked(const Json& body);
   std::string tokenKindLocked(const std::string& token) const;
-  void record(const Request& request, const Reply& reply, Json seen);
+  void record(const Request& request, const Reply& reply, const Json& seen);
 
   static Reply envelope(int64_t code, const std::string& message, Json data = nullptr,
                         int status = 200);

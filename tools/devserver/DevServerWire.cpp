@@ -105,7 +105,7 @@ std::optional<std::string> DevServerWire::decipherPayment(std::string_view base6
       EVP_DecryptFinal_ex(context.get(), out + written, &last) != 1) {
     return std::nullopt;  // wrong key or IV, or bad padding
   }
-  plain.resize(static_cast<size_t>(written + last));
+  plain.resize(static_cast<size_t>(written) + static_cast<size_t>(last));
   return plain;
 }
 
