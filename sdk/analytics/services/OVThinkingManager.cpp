@@ -56,9 +56,7 @@ std::optional<Json> parseJSONText(const std::string& text, const char* failureFo
   if (KVJSONUtils::isValidJSONString(text)) {
     if (auto parsed = KVJSONUtils::objectFromJSONString(text)) return parsed;
   }
-  const Error error =
-      Error::withDescription("NSCocoaErrorDomain", 3840,
-                             "The data couldn’t be read because it isn’t in the correct format.");
+  const Error error = KVJSONUtils::unreadableJSONError();
   KVLogUtils::error(KVLogTagAPI, failureFormat, error.description());
   return std::nullopt;
 }

@@ -33,9 +33,7 @@ struct ParsedText {
 ParsedText parsePlatformJSON(const std::string& text) {
   Json value = parseOutsideJson(text);
   if (value.is_discarded() || !(value.is_object() || value.is_array())) {
-    return {std::nullopt, Error::withDescription(
-                              "NSCocoaErrorDomain", 3840,
-                              "The data couldn’t be read because it isn’t in the correct format.")};
+    return {std::nullopt, KVJSONUtils::unreadableJSONError()};
   }
   return {std::move(value), std::nullopt};
 }

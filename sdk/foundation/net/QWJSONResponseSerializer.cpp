@@ -2,6 +2,7 @@
 
 #include "sdk/foundation/net/QWHTTPRequestSerializer.h"
 #include "sdk/foundation/net/QWNetworkUtils.h"
+#include "sdk/foundation/util/KVJSONUtils.h"
 
 namespace orvane {
 
@@ -25,11 +26,9 @@ std::optional<Json> QWJSONResponseSerializer::responseObjectForResponse(
   auto object =
       QWNetworkUtils::objectFromJsonData(data, (readingOptions_ & kReadingFragmentsAllowed) != 0);
   if (!object) {
-    error = Error::withUnderlying(
-        QWNetworkErrorDomain, QWNetworkErrorSerialization, "JSON deserialization failed",
-        Error::withDescription(
-            "NSCocoaErrorDomain", 3840,
-            "The data couldn’t be read because it isn’t in the correct format."));
+    error =
+        Error::withUnderlying(QWNetworkErrorDomain, QWNetworkErrorSerialization,
+                              "JSON deserialization failed", KVJSONUtils::unreadableJSONError());
     return std::nullopt;
   }
   if (removesKeysWithNullValues_ && object->is_object()) {

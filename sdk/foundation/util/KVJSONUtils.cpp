@@ -261,6 +261,12 @@ std::optional<Json> KVJSONUtils::objectFromJSONString(std::string_view text) {
   return objectFromJSONData(text);
 }
 
+Error KVJSONUtils::unreadableJSONError() {
+  return Error::withDescription(
+      kErrorDomain, kReadCorruptCode,
+      "The data couldn’t be read because it isn’t in the correct format.");
+}
+
 std::optional<std::string> KVJSONUtils::prettyJSONString(std::string_view text) {
   const auto object = objectFromJSONString(text);
   if (!object) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Error.h"
 #include "platform/base/Json.h"
 #include "platform/base/JsonDepth.h"
 
@@ -32,6 +33,8 @@ class KVJSONUtils {
   // None for empty data (silently) or data that does not parse (logged).
   static std::optional<Json> objectFromJSONData(std::string_view data);
   static std::optional<Json> objectFromJSONString(std::string_view text);
+  // The platform parser's error for text that is not JSON.
+  static Error unreadableJSONError();
   static std::optional<std::string> prettyJSONString(std::string_view text);
   static std::optional<std::string> minifyJSONString(std::string_view text);
 
