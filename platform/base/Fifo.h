@@ -122,11 +122,13 @@ class Fifo {
     while (spare_ && other.spareCount_ < kMaxSpares) other.recycle(takeSpare());
   }
 
-  // Gives back the spare blocks once empty, so an idle list holds no memory.
-  void trim() {
+  // Once empty, gives back the spare blocks beyond `keep`: an idle list holds no memory, or just
+  // enough for its next burst without a trip to the allocator.
+  void trim(size_t keep = 0) {
     if (!empty()) return;
-    while (spare_) delete takeSpare();
+    while (spareCount_ > keep) delete takeSpare();
   }
+  size_t spareCount() const { return spareCount_; }
 
  private:
   struct Block {

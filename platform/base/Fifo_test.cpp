@@ -94,6 +94,26 @@ TEST(FifoTest, PartitionKeepsTheChosenInOrderAndHandsOverTheRest) {
   EXPECT_EQ(dropped, expectedDropped);
 }
 
+TEST(FifoTest, TrimKeepsTheSparesAskedForAndOnlyOnceEmpty) {
+  Fifo<int> fifo;
+  pushRange(fifo, 0, 3 * kBlock);
+  for (int i = 0; i < 2 * kBlock; ++i) fifo.dropFront();
+  ASSERT_EQ(fifo.spareCount(), 2u);
+  fifo.trim();
+  EXPECT_EQ(fifo.spareCount(), 2u) << "items are still in";
+  for (int i = 0; i < kBlock; ++i) fifo.dropFront();
+  ASSERT_EQ(fifo.spareCount(), 3u);
+  fifo.trim(1);
+  EXPECT_EQ(fifo.spareCount(), 1u);
+  fifo.trim(1);
+  EXPECT_EQ(fifo.spareCount(), 1u);
+  pushRange(fifo, 0, 1);
+  EXPECT_EQ(fifo.spareCount(), 0u) << "the next push takes the kept block";
+  fifo.dropFront();
+  fifo.trim();
+  EXPECT_EQ(fifo.spareCount(), 0u);
+}
+
 TEST(FifoTest, EveryItemIsDestroyedOnce) {
   auto token = std::make_shared<int>(0);
   {

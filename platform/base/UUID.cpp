@@ -1,7 +1,10 @@
 #include "platform/base/UUID.h"
 
 #include <openssl/rand.h>
+#include <pthread.h>
 
+#include <array>
+#include <cstring>
 #include <random>
 
 #include "platform/base/LogSink.h"
@@ -21,8 +24,32 @@ int hexValue(char c) {
   return -1;
 }
 
+// RAND_bytes costs about as much per call as for a few hundred bytes: each thread draws a pool
+// of identifiers' worth at once. A forked child empties the forking thread's pool (the only
+// thread it has), so parent and child never hand out the same bytes.
+struct RandomPool {
+  std::array<uint8_t, 16 * 32> bytes{};
+  size_t used = bytes.size();
+};
+thread_local RandomPool pool;
+
+void emptyPoolAfterFork() { pool.used = pool.bytes.size(); }
+
+bool takeFromPool(UUID::Bytes& out) {
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, emptyPoolAfterFork) == 0;
+  (void)registered;
+  if (pool.used + out.size() > pool.bytes.size()) {
+    if (RAND_bytes(pool.bytes.data(), static_cast<int>(pool.bytes.size())) != 1) return false;
+    pool.used = 0;
+  }
+  std::memcpy(out.data(), pool.bytes.data() + pool.used, out.size());
+  std::memset(pool.bytes.data() + pool.used, 0, out.size());  // handed out once
+  pool.used += out.size();
+  return true;
+}
+
 void fillRandom(UUID::Bytes& bytes) {
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1) return;
+  if (takeFromPool(bytes)) return;
   // Only when OpenSSL cannot seed itself; the OS source still gives unpredictable bytes.
   writeLog("com.orvane", "UUID", LogType::Error, true,
            "RAND_bytes failed; using the system's random device");

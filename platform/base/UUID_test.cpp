@@ -1,6 +1,8 @@
 #include "platform/base/UUID.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -18,6 +20,37 @@ TEST(UUIDTest, FreshUUIDsAreVersion4InUpperCase) {
     seen.insert(text);
   }
   EXPECT_EQ(seen.size(), 500u);
+}
+
+// Identifiers are drawn from a pool of random bytes per thread: a forked child must not hand out
+// what its parent will.
+TEST(UUIDTest, AForkedChildDrawsOtherUUIDsThanItsParent) {
+  (void)UUID::make();  // the pool is filled and holds more
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string text = UUID::make();
+    const bool written = ::write(fds[1], text.data(), text.size()) == 36;
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(fds[1]);
+  const std::string ours = UUID::make();
+  std::string theirs(36, '\0');
+  size_t got = 0;
+  while (got < theirs.size()) {
+    const ssize_t n = ::read(fds[0], theirs.data() + got, theirs.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(got, 36u);
+  EXPECT_TRUE(UUID::isValid(theirs)) << theirs;
+  EXPECT_NE(theirs, ours);
 }
 
 TEST(UUIDTest, ValidatesTheTextForm) {

@@ -187,7 +187,9 @@ void RealScheduler::retireIfIdleLocked(Lane& lane) {
       lane.queued) {
     return;
   }
-  lane.pending.trim();
+  // One block stays: a queue that empties after every burst (a log drain, a sync) would otherwise
+  // allocate a fresh block for each one.
+  lane.pending.trim(1);
   lane.idle = true;
   ++idleLanes_;
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kOpen = "[\n";
 constexpr const char* kClose = "\n]";
+constexpr size_t kMaxKeptTailBytes = 64 * 1024;
 
 std::string_view trim(std::string_view text) {
   const size_t begin = text.find_first_not_of(" \t\r\n");
@@ -89,6 +90,39 @@ std::vector<Json> recoverLines(std::string_view text, size_t& dropped) {
 
 KVEventCacheFile::KVEventCacheFile(std::filesystem::path path) : path_(std::move(path)) {}
 
+KVEventCacheFile::~KVEventCacheFile() { closeFile(); }
+
+void KVEventCacheFile::closeFile() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void KVEventCacheFile::forget() {
+  known_ = false;
+  closeFile();
+}
+
+int KVEventCacheFile::appendTarget(std::string& error) {
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = errnoText(errno);
+      forget();
+      return -1;
+    }
+  }
+  // A file removed or replaced since it was opened has no link left; one written by someone else
+  // has another size.
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || status.st_nlink == 0 ||
+      static_cast<uint64_t>(status.st_size) != size_ || size_ < 2) {
+    error = "the file changed under the cache";
+    forget();
+    return -1;
+  }
+  return fd_;
+}
+
 bool KVEventCacheFile::exists() const {
   std::error_code ignored;
   return !path_.empty() && std::filesystem::exists(path_, ignored);
@@ -159,6 +193,7 @@ KVEventCacheFile::LoadResult KVEventCacheFile::load() {
 }
 
 bool KVEventCacheFile::writeAll(const std::string& text, size_t count, std::string& error) {
+  closeFile();  // the old file, about to be replaced
   const auto written = platform::Files::writeAtomically(path_, text, 0600);
   if (!written) {
     forget();
@@ -204,22 +239,11 @@ bool KVEventCacheFile::appendLine(const std::string& elementLine, size_t expecte
     }
     return false;  // the caller replaces the whole file
   }
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errnoText(errno);
-    forget();
-    return false;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || static_cast<uint64_t>(status.st_size) != size_ || size_ < 2) {
-    ::close(fd);
-    error = "the file changed under the cache";
-    forget();
-    return false;
-  }
+  const int fd = appendTarget(error);
+  if (fd < 0) return false;
   // Over the closing "\n]": the new element, then the array closed again.
-  std::string tail;
-  tail.reserve(elementLine.size() + 4);
+  std::string& tail = tail_;
+  tail.clear();
   tail += ",\n";
   tail += elementLine;
   tail += kClose;
@@ -230,20 +254,20 @@ bool KVEventCacheFile::appendLine(const std::string& elementLine, size_t expecte
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = n < 0 ? errnoText(errno) : "short write";
-      ::close(fd);
       forget();
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  ::close(fd);
   size_ = size_ - 2 + tail.size();
   ++count_;
+  if (tail.capacity() > kMaxKeptTailBytes) std::string().swap(tail);  // an odd huge element
   return true;
 }
 
 bool KVEventCacheFile::remove(std::string& error) {
   error.clear();
+  closeFile();
   std::error_code failure;
   std::filesystem::remove(path_, failure);
   if (failure) {

@@ -32,6 +32,10 @@ namespace orvane {
 // and perhaps a temporary one, which the next load() removes. A file that is not an array, or that
 // nests deeper than outside JSON may (kMaxJsonDepth), is moved aside.
 //
+// Between appends the file stays open: an append is one fstat and one write. The open file is
+// trusted only while it is still the one at the path (not removed or renamed over) and still has
+// the size this class left it with.
+//
 // Not thread-safe: the pipeline uses it on its state queue only.
 class KVEventCacheFile {
  public:
@@ -46,6 +50,9 @@ class KVEventCacheFile {
   };
 
   explicit KVEventCacheFile(std::filesystem::path path);
+  ~KVEventCacheFile();
+  KVEventCacheFile(const KVEventCacheFile&) = delete;
+  KVEventCacheFile& operator=(const KVEventCacheFile&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
   bool exists() const;
@@ -67,7 +74,10 @@ class KVEventCacheFile {
 
  private:
   bool writeAll(const std::string& text, size_t count, std::string& error);
-  void forget() { known_ = false; }
+  void forget();
+  // The file to append to, opened if need be; -1 (with `error`) when it cannot be trusted.
+  int appendTarget(std::string& error);
+  void closeFile();
 
   std::filesystem::path path_;
   // What this process last wrote: the element count and the file's size. Appends trust them only
@@ -75,6 +85,8 @@ class KVEventCacheFile {
   bool known_ = false;
   size_t count_ = 0;
   uint64_t size_ = 0;
+  int fd_ = -1;       // the file at path_ as last written, kept open for appends
+  std::string tail_;  // what an append writes, reused
 };
 
 }  // namespace orvane

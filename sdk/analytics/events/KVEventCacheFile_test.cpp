@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,38 @@ TEST_F(KVEventCacheFileTest, AppendsKeepOneValidArray) {
   EXPECT_FALSE(file.append(event(5), 7, error)) << "a count it does not hold";
   ASSERT_TRUE(file.replace({}, error));
   EXPECT_FALSE(file.exists());
+}
+
+// The file stays open between appends: one that another writer removed, renamed over or changed
+// is never appended to; the caller then writes the whole queue again.
+TEST_F(KVEventCacheFileTest, AFileChangedBehindTheCacheIsNotAppendedTo) {
+  const auto replaceWith = [&](const std::string& text) {
+    const auto other = path().parent_path() / "other.json";
+    std::ofstream(other) << text;
+    std::filesystem::rename(other, path());
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"removed", [&] { std::filesystem::remove(path()); }},
+      {"renamed over, same size", [&] { replaceWith(*platform::Files::readFile(path())); }},
+      {"grown in place", [&] { std::ofstream(path(), std::ios::app) << " "; }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    KVEventCacheFile file(path());
+    std::string error;
+    ASSERT_TRUE(file.replace({event(1)}, error)) << error;
+    ASSERT_TRUE(file.append(event(2), 1, error)) << error;
+    change();
+    const auto before = platform::Files::readFile(path());
+    EXPECT_FALSE(file.append(event(3), 2, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(platform::Files::readFile(path()), before) << "nothing written";
+    // Written whole again, appends go on in the new file.
+    ASSERT_TRUE(file.replace({event(1), event(2), event(3)}, error)) << error;
+    ASSERT_TRUE(file.append(event(4), 3, error)) << error;
+    EXPECT_EQ(Json::parse(*platform::Files::readFile(path())),
+              Json::array({event(1), event(2), event(3), event(4)}));
+  }
 }
 
 // A kill can stop an append after any byte: every such file gives back the old elements, and the

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <string_view>
-#include <unordered_set>
+#include <type_traits>
 
 #include "platform/base/Clock.h"
 #include "platform/base/UUID.h"
@@ -125,34 +126,57 @@ std::optional<KVEventPayload> KVEventPayload::payloadFromDictionary(Json diction
 
 namespace {
 
+// The index in kWireKeys of the wire key `key` maps to, or -1 when that wire key is none of theirs.
+int wireTargetIndex(std::string_view wireKey) {
+  for (size_t i = 0; i < kWireKeys.size(); ++i) {
+    if (kWireKeys[i].second == wireKey) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // Calls `add(key, value)` for every member of the wire form, in its order: the typed fields, then
 // the attributes under their wire keys, the first of a wire key winning. `value` is a Json (a
 // typed field's) or a const Json& (an attribute's, not copied).
+//
+// Two members can meet under one wire key only there: the typed fields' keys are reserved (such
+// attributes are left out), an attribute's key is unique in its object and maps to itself unless
+// kWireKeys renames it. So only the wire keys of kWireKeys need remembering.
 template <class Add>
 void forEachWireMember(const KVEventPayload& payload, Add&& add) {
+  add(std::string_view("eventName"), payload.eventName);
+  if (payload.eventUUID.empty()) {
+    add(std::string_view("eventUuid"), Json(platform::UUID::make()));
+  } else {
+    add(std::string_view("eventUuid"), payload.eventUUID);
+  }
+  add(std::string_view("eventTime"), Json(payload.eventTime));
+  if (payload.duration) add(std::string_view("duration"), Json(*payload.duration));
+  if (payload.levelTime) add(std::string_view("levelTime"), Json(*payload.levelTime));
+  if (payload.levelProgress) add(std::string_view("levelProgress"), Json(*payload.levelProgress));
+  if (payload.adUnitId && !payload.adUnitId->empty()) {
+    add(std::string_view("adUnitId"), *payload.adUnitId);
+  }
   const Json& raw = payload.rawAttributes;
-  const size_t attributeCount = raw.is_object() ? raw.size() : 0;
-  // Every key is tested against those already in: a set of them, not a scan. The views are of
-  // the constants and of the attributes' keys, which outlive the call.
-  std::unordered_set<std::string_view> taken;
-  taken.reserve(2 * (7 + attributeCount));
-  auto typed = [&](std::string_view key, Json value) {
-    taken.insert(key);
-    add(key, value);
-  };
-  typed("eventName", payload.eventName);
-  typed("eventUuid", payload.eventUUID.empty() ? platform::UUID::make() : payload.eventUUID);
-  typed("eventTime", payload.eventTime);
-  if (payload.duration) typed("duration", *payload.duration);
-  if (payload.levelTime) typed("levelTime", *payload.levelTime);
-  if (payload.levelProgress) typed("levelProgress", *payload.levelProgress);
-  if (payload.adUnitId && !payload.adUnitId->empty()) typed("adUnitId", *payload.adUnitId);
-  if (attributeCount == 0) return;
+  if (!raw.is_object()) return;
+  std::bitset<kWireKeys.size()> taken;
   for (const auto& [key, value] : raw.get_ref<const Json::object_t&>()) {
     if (value.is_null() || KVEventPayload::isReservedKey(key)) continue;
     const std::string_view wireKey = wireKeyOf(key);
-    if (taken.insert(wireKey).second) add(wireKey, value);
+    if (const int target = wireTargetIndex(wireKey); target >= 0) {
+      if (taken.test(static_cast<size_t>(target))) continue;
+      taken.set(static_cast<size_t>(target));
+    }
+    add(wireKey, value);
   }
+}
+
+// Text of plain printable ASCII, without a quote or a backslash: the serializer writes it as it
+// is, so it may be copied between quotes without the serializer.
+bool isPlainText(std::string_view text) {
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -161,28 +185,44 @@ Json KVEventPayload::toDictionary() const {
   Json event = Json::object();
   auto& members = event.get_ref<Json::object_t&>();
   members.reserve(7 + (rawAttributes.is_object() ? rawAttributes.size() : 0));
-  forEachWireMember(*this, [&members](std::string_view key, const Json& value) {
-    members.emplace_back(std::string(key), value);
+  forEachWireMember(*this, [&members](std::string_view key, const auto& value) {
+    members.emplace_back(std::string(key), Json(value));
   });
   return event;
 }
 
 std::string KVEventPayload::wireLine() const {
   std::string line;
-  line.reserve(1024);
+  appendWireLine(line);
+  return line;
+}
+
+void KVEventPayload::appendWireLine(std::string& line) const {
   // One serializer appends every key and value to `line`; the separators go in between.
   nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(line), ' ',
                                                 Json::error_handler_t::replace);
+  const auto text = [&](std::string_view value) {
+    if (isPlainText(value)) {
+      line += '"';
+      line += value;
+      line += '"';
+    } else {
+      serializer.dump(Json(value), false, false, 0);
+    }
+  };
   bool first = true;
-  forEachWireMember(*this, [&](std::string_view key, const Json& value) {
+  forEachWireMember(*this, [&](std::string_view key, const auto& value) {
     line += first ? '{' : ',';
     first = false;
-    serializer.dump(Json(key), false, false, 0);
+    text(key);
     line += ':';
-    serializer.dump(value, false, false, 0);
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+      text(value);
+    } else {
+      serializer.dump(value, false, false, 0);
+    }
   });
   line += first ? "{}" : "}";
-  return line;
 }
 
 void KVEventPayload::mergeAdditionalAttributes(const Json& attributes, bool overrideExisting) {

@@ -36,6 +36,8 @@ struct KVEventPayload {
   // toDictionary() as the events cache file writes it (compact, invalid UTF-8 replaced), written
   // straight from the payload: byte for byte KVEventCacheFile::line(toDictionary()).
   std::string wireLine() const;
+  // The same, appended to `out` (a buffer the caller reuses).
+  void appendWireLine(std::string& out) const;
 
   // Pairs with a string key, a present value and an unreserved key; `overrideExisting` decides
   // whether they replace attributes already there.

@@ -37,6 +37,10 @@ TEST(KVEventPayloadTest, TheWireLineIsTheDictionaryAsTheCacheFileWritesIt) {
         {"text", "quote \" backslash \\ newline \n 汉字"},
         {"bad", std::string("\xff\xfe ok")},
         {"key \"quoted\"", -3},
+        {"汉字键", 1},
+        {std::string("bad key \xc3"), 2},
+        {"tab\tkey", 3},
+        {"back\\slash", 4},
         {"big", uint64_t{18446744073709551615ULL}}}},
   };
   for (const Case& c : cases) {
@@ -51,6 +55,18 @@ TEST(KVEventPayloadTest, TheFirstOfAWireKeyWins) {
   EXPECT_EQ(wire["levelId"], 8);
   EXPECT_EQ(wire["adNetwork"], "a");
   EXPECT_EQ(wire.size(), 5u);  // name, UUID, time and the two attributes
+
+  // Each renamed key against its wire form given first, and a wire form that is not renamed.
+  const KVEventPayload more = payload({{"storageTime", 1},
+                                       {"storage_time", 2},
+                                       {"adScene", "a"},
+                                       {"ad_scene", "b"},
+                                       {"auction_id", "c"},
+                                       {"other", 0}});
+  EXPECT_EQ(more.toDictionary(),
+            Json::parse(R"({"eventName":"level_win","eventUuid":")" + more.eventUUID +
+                        R"(","eventTime":1767225600000,"storageTime":1,"adScene":"a",)"
+                        R"("auctionId":"c","other":0})"));
 }
 
 }  // namespace

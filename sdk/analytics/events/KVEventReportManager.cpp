@@ -31,6 +31,8 @@ using platform::dispatch::Timer;
 
 constexpr KVLogTag kTag = KVLogTagGeneral;
 constexpr KVLogTag kNetworkTag = KVLogTagNetwork;
+// A cache line buffer grown past this by an odd event is given back.
+constexpr size_t kMaxKeptLineBytes = 64 * 1024;
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
@@ -461,9 +463,15 @@ void KVEventReportManager::persistAppendedLocked() {
   if (eventsCacheFilePath_.empty()) return;
   const size_t total = inflightEvents_.size() + pendingEvents_.size();
   std::string error;
-  if (!cacheDirty_ && cacheFile_->appendLine(pendingEvents_.back().wireLine(), total - 1, error)) {
-    KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", total);
-    return;
+  if (!cacheDirty_) {
+    lineBuffer_.clear();
+    pendingEvents_.back().appendWireLine(lineBuffer_);
+    const bool appended = cacheFile_->appendLine(lineBuffer_, total - 1, error);
+    if (lineBuffer_.capacity() > kMaxKeptLineBytes) std::string().swap(lineBuffer_);
+    if (appended) {
+      KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", total);
+      return;
+    }
   }
   cacheDirty_ = true;
   persistEventsLocked();
@@ -587,10 +595,17 @@ void KVEventReportManager::mergeCommonPropertiesIntoQueueLocked() {
   persistEventsLocked();
 }
 
-Json KVEventReportManager::resolvedCommonPropertiesLocked() {
+Json KVEventReportManager::resolvedCommonPropertiesLocked(size_t room) {
   ORVANE_ASSERT_ON_QUEUE(stateQueue_);
-  Json properties = systemCommonPropertiesLocked();
+  const Json& system = systemCommonPropertiesLocked();
   commonProperties_ = commonPropertyPool_.resolved();
+  // Copied into an object with room, not copied and then grown.
+  Json properties = system.is_object() ? Json::object() : system;
+  if (system.is_object()) {
+    auto& members = properties.get_ref<Json::object_t&>();
+    members.reserve(system.size() + commonProperties_.size() + room);
+    for (const auto& member : system.get_ref<const Json::object_t&>()) members.push_back(member);
+  }
   for (const auto& [key, value] : commonProperties_.items()) properties[key] = value;
   return properties;
 }

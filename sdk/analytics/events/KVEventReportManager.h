@@ -181,7 +181,9 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   void stopAppSessionHeartbeatLocked();
   void appSessionHeartbeatFiredLocked();
   void trackAppEndLocked();
-  Json resolvedCommonPropertiesLocked();
+  // The system and common properties, with room for `room` more members (appending to a full
+  // object copies every member).
+  Json resolvedCommonPropertiesLocked(size_t room = 0);
   // The facts the pipeline keeps itself, read for every event; the rest come from outsideFacts_.
   KVEventSystemFacts systemFactsLocked();
   // What the configuration, the bundle, the device and the keychain say, read again once
@@ -232,6 +234,7 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   std::string eventsCacheFilePath_;
   std::unique_ptr<KVEventCacheFile> cacheFile_;
   bool cacheDirty_ = false;  // the lists changed in a way the file does not show yet
+  std::string lineBuffer_;   // the cache line of the event being queued, reused
   // The system properties and the facts they were built from: built again only when a fact
   // changes.
   KVEventSystemFacts outsideFacts_;

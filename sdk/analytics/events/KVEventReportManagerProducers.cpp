@@ -44,7 +44,9 @@ void KVEventReportManager::trackEventLockedWithName(const std::string& name,
                                                     const Json& attributes) {
   ORVANE_ASSERT_ON_QUEUE(stateQueue_);
   if (name.empty()) return;
-  Json merged = resolvedCommonPropertiesLocked();
+  // Room for the login fields, the attributes and the storage time.
+  Json merged =
+      resolvedCommonPropertiesLocked(3 + (attributes.is_object() ? attributes.size() : 0));
   const bool stamped = !merged.empty();
   auto& defaults = platform::UserDefaults::standardUserDefaults();
   if (auto deviceUuid = defaults.stringForKey("loginDeviceUuid");

@@ -65,8 +65,10 @@ std::optional<std::string> KVAPIManager::getCurrentUserUUID() const {
     return stored;
   }
   if (auto keychain = nonEmpty(KVKeychainUUIDManager::getLoginUUIDFromKeychain())) {
-    KVLogUtils::verbose(KVLogTagGeneral, "Current user UUID from keychain: %@",
-                        KVLogUtils::tokenFingerprintForLogging(keychain));
+    if (KVLogUtils::wouldLog(KVLogLevelVerbose)) {
+      KVLogUtils::verbose(KVLogTagGeneral, "Current user UUID from keychain: %@",
+                          KVLogUtils::tokenFingerprintForLogging(keychain));
+    }
     return keychain;
   }
   KVLogUtils::verbose(KVLogTagGeneral, "No UUID found in both login response and keychain");

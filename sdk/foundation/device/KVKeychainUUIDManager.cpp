@@ -32,7 +32,7 @@ std::optional<std::string> KVKeychainUUIDManager::read(OSStatus& status) {
     KVLogUtils::info(KVLogTagLogin, "[KVKeychainUUIDManager] 钥匙串中未找到UUID（首次使用）");
   } else if (status != platform::errSecSuccess) {
     KVLogUtils::error(KVLogTagLogin, "[KVKeychainUUIDManager] 从钥匙串获取UUID失败: %d", status);
-  } else if (found.value) {
+  } else if (found.value && KVLogUtils::wouldLog(KVLogLevelDebug)) {
     KVLogUtils::debug(KVLogTagLogin, "[KVKeychainUUIDManager] 从钥匙串获取UUID成功: %@",
                       fingerprint(*found.value));
   }

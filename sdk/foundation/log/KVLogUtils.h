@@ -72,6 +72,13 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   static void logWithLevel(KVLogLevel level, KVLogTag tag,
                            std::string message);  // logWithLevel:tag:message:
 
+  // Whether a line of `level` would be taken now, as the entry points below decide: for callers
+  // whose arguments cost something to build.
+  static bool wouldLog(KVLogLevel level) {
+    if (level <= KVLogLevelDebug && !isDebugEnvironment()) return false;
+    return minimumLevel() <= level;
+  }
+
   // The formatted entry points test the level before the arguments are taken.
   template <class... Args>
   static void verbose(KVLogTag tag, const char* format, const Args&... args) {

@@ -118,6 +118,11 @@ TEST_F(KVLogUtilsTest, EveryEntryPointHonoursTheMinimumLevel) {
       calls[entry]();
       EXPECT_EQ(drain().size(), row.produces[entry] ? 1u : 0u)
           << "minimum " << row.minimum << ", entry " << entry;
+      if (entry <= Error) {
+        // The entry points' levels are 0 (verbose) to 4 (error), in this order.
+        EXPECT_EQ(KVLogUtils::wouldLog(entry), row.produces[entry])
+            << "minimum " << row.minimum << ", level " << entry;
+      }
     }
   }
 }
