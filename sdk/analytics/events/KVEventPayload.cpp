@@ -218,6 +218,8 @@ void KVEventPayload::appendWireLine(std::string& line) const {
     line += ':';
     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
       text(value);
+    } else if (value.is_string()) {
+      text(value.template get_ref<const std::string&>());
     } else {
       serializer.dump(value, false, false, 0);
     }
