@@ -1,6 +1,8 @@
 #include "platform/base/DeferredFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <vector>
 
 #include "platform/base/Description.h"
@@ -227,10 +229,26 @@ class DeferredFormat::Reader {
 std::string DeferredFormat::render() const {
   if (used_ == 0) return {};
   Reader reader(std::string_view(bytes_.data(), used_));
-  const std::string fmt(reader.text());
-  std::vector<format_detail::Arg> args;
-  while (!reader.atEnd()) args.push_back(reader.argument());
-  return format_detail::render(fmt.c_str(), args);
+  const char* fmt = reader.text().data();  // followed by its '\0'
+  (void)reader.byte();
+  // The usual line has a few arguments: they stay on the stack.
+  constexpr size_t kInlineArgs = 8;
+  std::array<format_detail::Arg, kInlineArgs> inlineArgs;
+  std::vector<format_detail::Arg> moreArgs;
+  size_t count = 0;
+  while (!reader.atEnd()) {
+    if (count < kInlineArgs) {
+      inlineArgs[count++] = reader.argument();
+      continue;
+    }
+    if (moreArgs.empty()) {
+      moreArgs.assign(std::make_move_iterator(inlineArgs.begin()),
+                      std::make_move_iterator(inlineArgs.end()));
+    }
+    moreArgs.push_back(reader.argument());
+  }
+  if (!moreArgs.empty()) return format_detail::render(fmt, moreArgs);
+  return format_detail::render(fmt, std::span<const format_detail::Arg>(inlineArgs.data(), count));
 }
 
 }  // namespace orvane

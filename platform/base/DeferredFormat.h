@@ -38,6 +38,7 @@ class DeferredFormat {
     // One allocation for the usual call: the format and room for a few arguments.
     deferred.reserve(format.size() + 16 * sizeof...(Args) + 16);
     deferred.putText(format);
+    deferred.putByte('\0');  // so that the format is read back in place as a C string
     (deferred.put(args), ...);
     return deferred;
   }

@@ -100,6 +100,12 @@ TEST(DeferredFormatTest, MissingAndExtraArgumentsAndAFormatAlone) {
   expectSame("no arguments %% here");
   expectSame("%@ and %@", "one");
   expectSame("%@", "one", "two", 3);
+  // Up to eight arguments and past them, positional ones included.
+  expectSame("%@ %@ %@ %@ %@ %@ %@ %@", 1, "two", 3.5, 'c', true, int64_t{-6}, "seven", 8u);
+  expectSame("%@ %@ %@ %@ %@ %@ %@ %@ %@ %@ %10$@ %1$@", 1, "two", 3.5, 'c', true, int64_t{-6},
+             "seven", 8u, "nine", Json({{"ten", 10}}));
+  const char* none = nullptr;
+  expectSame(none);
   EXPECT_EQ(DeferredFormat().render(), "");
   EXPECT_TRUE(DeferredFormat().empty());
 }

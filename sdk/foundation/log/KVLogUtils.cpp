@@ -40,6 +40,11 @@ constexpr std::array<const char*, 21> kTagNames = {
     "NATIVE",  "SDK_INIT", "INITIALIZATION", "ERROR",   "PERFORMANCE",  "API",
     "IAP",     "FIREBASE", "LOGIN"};
 
+const char* levelName(KVLogLevel level) {
+  return level < kLevelNames.size() ? kLevelNames[level] : "UNKNOWN";
+}
+const char* tagName(KVLogTag tag) { return tag < kTagNames.size() ? kTagNames[tag] : "UNKNOWN"; }
+
 // The sensitive-data rules, in the order they apply.
 struct RuleSource {
   const char* pattern;
@@ -105,23 +110,27 @@ struct KVLogUtils::LineDate {
       : format("yyyy-MM-dd HH:mm:ss.SSS", platform::Locale::current().timeZoneIdentifier(),
                "en_US_POSIX") {}
 
-  std::string at(int64_t millis) {
-    if (millis < 0) return format.stringFromDate(millis);
-    int64_t wholeSecond = millis / 1000;
+  // Appends the date of `millis` to `out`.
+  void appendTo(std::string& out, int64_t millis) {
+    if (millis < 0) {
+      out += format.stringFromDate(millis);
+      return;
+    }
+    const int64_t wholeSecond = millis / 1000;
     if (wholeSecond != second) {
       std::string text = format.stringFromDate(wholeSecond * 1000);
       if (text.size() < 3 || text.compare(text.size() - 3, 3, "000") != 0) {
-        return format.stringFromDate(millis);
+        out += format.stringFromDate(millis);
+        return;
       }
       prefix = text.substr(0, text.size() - 3);
       second = wholeSecond;
     }
-    int fraction = static_cast<int>(millis % 1000);
-    std::string out = prefix;
+    const int fraction = static_cast<int>(millis % 1000);
+    out += prefix;
     out.push_back(static_cast<char>('0' + fraction / 100));
     out.push_back(static_cast<char>('0' + fraction / 10 % 10));
     out.push_back(static_cast<char>('0' + fraction % 10));
-    return out;
   }
 };
 
@@ -388,40 +397,39 @@ std::string KVLogUtils::dictionaryToJSONString(const Json& dictionary) {
 
 // MARK: Formatting pieces
 
-std::string KVLogUtils::stringForLevel(KVLogLevel level) {
-  return level < kLevelNames.size() ? kLevelNames[level] : "UNKNOWN";
-}
+std::string KVLogUtils::stringForLevel(KVLogLevel level) { return levelName(level); }
 
-std::string KVLogUtils::stringForTag(KVLogTag tag) {
-  return tag < kTagNames.size() ? kTagNames[tag] : "UNKNOWN";
-}
+std::string KVLogUtils::stringForTag(KVLogTag tag) { return tagName(tag); }
 
 std::string KVLogUtils::formatLogMessage(KVLogLevel level, KVLogTag tag,
                                          const std::string& message) {
-  int64_t now = platform::Clock::nowMillis();
-  std::string date;
+  // "%@ %@ %@ [%@] %@", put together in one string: this runs for every line.
+  constexpr size_t kPrefixRoom = 96;  // date, level, thread label and tag, as a rule
+  std::string line;
+  line.reserve(kPrefixRoom + message.size());
+  const int64_t now = platform::Clock::nowMillis();
   auto& self = KVLogUtils::ref();
   if (dispatch::detail::holds(*self.logQueue_.state())) {
-    date = self.dateFormatter_->at(now);
+    self.dateFormatter_->appendTo(line, now);
   } else {
     // The shared formatter belongs to the log queue; elsewhere a fresh one does the same.
-    date = LineDate().at(now);
+    LineDate().appendTo(line, now);
   }
-  std::string thread;
+  line += ' ';
+  line += levelName(level);
+  line += ' ';
   if (dispatch::isMainThread()) {
-    thread = "[Main]";
+    line += "[Main]";
   } else {
-    std::string name = dispatch::currentThreadName();
-    thread = "[" + (name.empty() ? std::string("Background") : name) + "]";
+    const std::string name = dispatch::currentThreadName();
+    line += '[';
+    line += name.empty() ? std::string_view("Background") : std::string_view(name);
+    line += ']';
   }
-  // "%@ %@ %@ [%@] %@", put together directly: this runs for every line.
-  std::string levelName = stringForLevel(level);
-  std::string tagName = stringForTag(tag);
-  std::string line;
-  line.reserve(date.size() + levelName.size() + thread.size() + tagName.size() + message.size() +
-               6);
-  line.append(date).append(" ").append(levelName).append(" ").append(thread).append(" [");
-  line.append(tagName).append("] ").append(message);
+  line += " [";
+  line += tagName(tag);
+  line += "] ";
+  line += message;
   return line;
 }
 
