@@ -91,6 +91,26 @@ TEST_P(DispatchConformanceTest, SerialQueueRunsOneTaskAtATimeInPostedOrder) {
   EXPECT_EQ(mostInside, 1);
 }
 
+TEST_P(DispatchConformanceTest, LazyPostsKeepTheirPlaceAmongTheQueuesTasks) {
+  auto queue = Queue::serial("com.orvane.test.lazy");
+  auto other = Queue::serial("com.orvane.test.lazy.poster");
+  Recorder<int> order;
+  ASSERT_TRUE(runMain(
+      [&] {
+        // From the main queue, then from a task of another queue.
+        queue.asyncLazily([&] { order.add(1); });
+        queue.async([&] { order.add(2); });
+        other.async([&] {
+          queue.async([&] { order.add(3); });
+          queue.asyncLazily([&] { order.add(4); });
+          queue.asyncLazily([&] { order.add(5); });
+          queue.async([&] { order.add(6); });
+        });
+      },
+      [&] { return order.size() == 6; }));
+  EXPECT_EQ(order.values(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
 TEST_P(DispatchConformanceTest, TwoQueuesWithOneLabelAreTwoQueues) {
   auto first = Queue::serial("com.orvane.test.same");
   auto second = Queue::serial("com.orvane.test.same");

@@ -63,6 +63,11 @@ void Queue::async(Task task) const {
   Scheduler::Current()->post(state_, std::move(task), false);
 }
 
+void Queue::asyncLazily(Task task) const {
+  if (!task) return;
+  Scheduler::Current()->postLazily(state_, std::move(task));
+}
+
 void Queue::barrierAsync(Task task) const {
   if (!task) return;
   Scheduler::Current()->post(state_, std::move(task), true);

@@ -35,6 +35,11 @@ class Queue {
   static Queue concurrent(std::string label);
 
   void async(Task task) const;
+  // async() for work that nobody waits on (writing log lines): posted from a task, it may wait
+  // for a worker until the poster's batch of tasks ends or the poster blocks, instead of waking a
+  // parked worker for it at once. It keeps its place among the queue's tasks. Under the virtual
+  // scheduler, async().
+  void asyncLazily(Task task) const;
   DelayedTask after(Duration delay, Task task) const;
 
   template <class F>

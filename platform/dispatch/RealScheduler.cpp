@@ -29,6 +29,22 @@ constexpr size_t kBatchClockEvery = 8;
 // Idle lanes kept for reuse before they are swept.
 constexpr size_t kMaxIdleLanes = 64;
 
+// The scheduler whose batch of tasks the calling thread is running, if any.
+thread_local const RealScheduler* tlBatchOwner = nullptr;
+
+class BatchOwnerScope {
+ public:
+  explicit BatchOwnerScope(const RealScheduler* owner) : saved_(tlBatchOwner) {
+    tlBatchOwner = owner;
+  }
+  ~BatchOwnerScope() { tlBatchOwner = saved_; }
+  BatchOwnerScope(const BatchOwnerScope&) = delete;
+  BatchOwnerScope& operator=(const BatchOwnerScope&) = delete;
+
+ private:
+  const RealScheduler* saved_;
+};
+
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -94,6 +110,11 @@ RealScheduler::Discarded RealScheduler::takePendingLocked() {
   // Batches already taken by a worker drop what they have not started.
   discardEpoch_.fetch_add(1, std::memory_order_release);
   while (!ready_.empty()) ready_.pop()->queued = false;
+  while (!lazyReady_.empty()) {
+    Lane* lane = lazyReady_.pop();
+    lane->queued = lane->lazy = false;
+  }
+  lazyWaiting_.store(false, std::memory_order_release);
   Wake wake;
   for (auto& slot : lanes_) {
     auto& lane = slot.second;  // not a structured binding: clang 14 cannot capture those
@@ -211,12 +232,68 @@ void RealScheduler::post(const std::shared_ptr<detail::QueueState>& queue, Task 
   signal(wake);
 }
 
+void RealScheduler::postLazily(const std::shared_ptr<detail::QueueState>& queue, Task task) {
+  // Only a batch's thread is sure to come back to the scheduler soon, at the batch's end.
+  if (tlBatchOwner != this) {
+    post(queue, std::move(task), false);
+    return;
+  }
+  Wake wake;
+  {
+    auto lock = lockState();
+    if (stopping_) return;  // `task` is destroyed after the lock is released
+    Lane& lane = laneLocked(queue);
+    const bool startsLane = lane.pending.empty() && !lane.queued && lane.running == 0 &&
+                            !lane.exclusiveRunning && !queue->isRunLoop();
+    if (!startsLane && !lane.lazy) {
+      // Behind other work, or for a run loop: as post() does.
+      wake = postLocked(queue, std::move(task), false);
+    } else {
+      // A lane of its own waiting in lazyReady_, or one already there.
+      const bool exclusive = queue->exclusive(false);
+      lane.pending.emplace(std::move(task), exclusive, nullptr);
+      if (exclusive) ++lane.exclusivePending;
+      if (!lane.lazy) {
+        lane.queued = true;
+        lane.lazy = true;
+        lazyReady_.push(&lane);
+        lazyWaiting_.store(true, std::memory_order_release);
+      }
+    }
+  }
+  signal(wake);
+}
+
+RealScheduler::Wake RealScheduler::releaseLazyLocked(bool selfAvailable) {
+  Wake wake;
+  while (!lazyReady_.empty()) {
+    Lane* lane = lazyReady_.pop();
+    lane->lazy = false;
+    ready_.push(lane);
+    if (recruitLocked(selfAvailable)) ++wake.workers;
+  }
+  lazyWaiting_.store(false, std::memory_order_release);
+  return wake;
+}
+
+void RealScheduler::releaseLazyBeforeBlocking() {
+  if (!lazyWaiting_.load(std::memory_order_acquire)) return;
+  Wake wake;
+  {
+    auto lock = lockState();
+    wake = releaseLazyLocked(false);
+  }
+  signal(wake);
+}
+
 RealScheduler::Wake RealScheduler::postLocked(const std::shared_ptr<detail::QueueState>& queue,
                                               Task&& task, bool barrier) {
   Lane& lane = laneLocked(queue);
   const bool exclusive = queue->exclusive(barrier);
   lane.pending.emplace(std::move(task), exclusive, nullptr);
   if (exclusive) ++lane.exclusivePending;
+  // A lane started lazily: a task that is not lazy must not wait with it.
+  if (lane.lazy) return releaseLazyLocked(false);
   // Behind a running batch, or a lane already waiting for a worker, a task at the back starts
   // nothing new.
   if (lane.exclusiveRunning || lane.queued) return Wake();
@@ -318,6 +395,7 @@ RealScheduler::Wake RealScheduler::takeLocked(Lane& lane, Batch& batch) {
 
 void RealScheduler::runBatch(Batch& batch) {
   detail::TaskScope scope(*batch.queue, batch.exclusive);
+  BatchOwnerScope owner(this);
   const auto deadline =
       batch.entries.size() > 1 ? SteadyClock::now() + kBatchTime : SteadyClock::time_point();
   for (size_t ran = 1; !batch.entries.empty(); ++ran) {
@@ -385,7 +463,9 @@ void RealScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Task&
       lane.pending.push(Entry{Task(), exclusive, handoff});
       ++lane.handoffsPending;
       if (exclusive) ++lane.exclusivePending;
-      signal(pumpLocked(lane, false));
+      Wake wake = pumpLocked(lane, false);
+      if (!lazyReady_.empty()) wake.add(releaseLazyLocked(false));
+      signal(wake);
       handoffCv_.wait(lock, [&] { return handoff->granted || stopping_; });
       if (!handoff->granted) return;
     }
@@ -525,13 +605,16 @@ void RealScheduler::timerMain() {
 }
 
 void RealScheduler::runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch,
-                                      const Wake& wake) {
+                                      const Wake& wake, bool worker) {
   lock.unlock();
   signal(wake);
   runBatch(batch);
   lock = lockState();
   Fifo<Entry> dropped;
-  signal(finishBatchLocked(batch, dropped));
+  Wake finished = finishBatchLocked(batch, dropped);
+  // What the batch posted lazily goes on now; a worker takes it itself when it can.
+  if (!lazyReady_.empty()) finished.add(releaseLazyLocked(worker));
+  signal(finished);
   if (!dropped.empty()) {
     lock.unlock();
     dropped.clear();
@@ -553,7 +636,11 @@ void RealScheduler::workerMain() {
         signal(wake);
         continue;
       }
-      runAndFinishBatch(lock, batch, wake);
+      runAndFinishBatch(lock, batch, wake, /*worker=*/true);
+      continue;
+    }
+    if (!lazyReady_.empty()) {
+      signal(releaseLazyLocked(true));
       continue;
     }
     // Out of work: park at once. A worker that watched for more would take CPU from an idle
@@ -566,6 +653,7 @@ void RealScheduler::workerMain() {
 }
 
 bool RealScheduler::wait(detail::Waitable& waitable, std::optional<Duration> timeout) {
+  releaseLazyBeforeBlocking();
   std::unique_lock lock(waitable.mutex);
   auto ready = [&] { return waitable.readyLocked(); };
   if (!timeout) {
@@ -587,7 +675,7 @@ void RealScheduler::runLoop(const std::shared_ptr<detail::QueueState>& loopQueue
     if (Lane* lane = findLaneLocked(loopQueue.get())) {
       const Wake wake = takeLocked(*lane, batch);
       if (!batch.entries.empty()) {
-        runAndFinishBatch(lock, batch, wake);
+        runAndFinishBatch(lock, batch, wake, /*worker=*/false);
         continue;
       }
       signal(wake);

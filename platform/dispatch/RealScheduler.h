@@ -35,6 +35,7 @@ class RealScheduler : public Scheduler {
   Duration now() const override;
 
   void post(const std::shared_ptr<detail::QueueState>& queue, Task task, bool barrier) override;
+  void postLazily(const std::shared_ptr<detail::QueueState>& queue, Task task) override;
   void sync(const std::shared_ptr<detail::QueueState>& queue, Task& task, bool barrier) override;
   void arm(const std::shared_ptr<detail::TimerState>& timer) override;
   void disarm(const std::shared_ptr<detail::TimerState>& timer) override;
@@ -64,7 +65,8 @@ class RealScheduler : public Scheduler {
     size_t handoffsPending = 0;   // entries of `pending` that are sync callers
     int running = 0;
     bool exclusiveRunning = false;
-    bool queued = false;  // waiting in ready_
+    bool queued = false;  // waiting in ready_ (or lazyReady_)
+    bool lazy = false;    // waiting in lazyReady_
     bool idle = false;    // nothing pending or running; swept once idle lanes are many
   };
   struct Loop {
@@ -109,7 +111,13 @@ class RealScheduler : public Scheduler {
   void runBatch(Batch& batch);
   Wake finishBatchLocked(Batch& batch, Fifo<Entry>& dropped);
   // Signals `wake`, runs the batch and finishes it; called and returns with the lock held.
-  void runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch, const Wake& wake);
+  void runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch, const Wake& wake,
+                         bool worker);
+  // Moves the lanes posted lazily to ready_, with the workers they need woken; `selfAvailable`:
+  // the calling worker looks at ready_ next.
+  Wake releaseLazyLocked(bool selfAvailable);
+  // Before the calling thread blocks: what it posted lazily must not wait for it.
+  void releaseLazyBeforeBlocking();
   Wake finishLocked(const detail::QueueState* queue, bool exclusive, bool selfAvailable);
   void retireIfIdleLocked(Lane& lane);
   void sweepIdleLanesLocked();
@@ -140,6 +148,10 @@ class RealScheduler : public Scheduler {
   std::condition_variable handoffCv_;
 
   Fifo<Lane*> ready_;
+  // Lanes started by a lazy post, waiting for a batch to end (or its thread to block) before they
+  // join ready_; like ready_, each with `queued` set.
+  Fifo<Lane*> lazyReady_;
+  std::atomic<bool> lazyWaiting_{false};  // lazyReady_ is not empty
   std::vector<std::thread> workers_;
   size_t starting_ = 0;  // workers started that have not looked for work yet
   size_t sleepers_ = 0;  // parked workers not yet asked to wake

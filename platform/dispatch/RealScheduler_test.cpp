@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -230,6 +232,60 @@ TEST(RealSchedulerTest, MainRunLoopWakesForAPostFromAWorker) {
   EXPECT_TRUE(ranOnMain);
   EXPECT_FALSE(watchdogFired);
   EXPECT_LT(took, seconds(2));
+}
+
+// Lazy posts: from a task, the work waits for the end of the poster's batch or for the poster to
+// block, whichever comes first; it never waits longer. The waits below are futures, not
+// scheduler waits: a scheduler wait would itself let the lazy work go.
+TEST(RealSchedulerTest, ALazyPostRunsWhenThePostingBatchEnds) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  auto poster = Queue::serial("com.orvane.test.lazy.poster");
+  auto target = Queue::serial("com.orvane.test.lazy.target");
+  std::promise<void> ran;
+  auto done = ran.get_future();
+  poster.async([&] { target.asyncLazily([&] { ran.set_value(); }); });
+  EXPECT_EQ(done.wait_for(seconds(10)), std::future_status::ready);
+}
+
+TEST(RealSchedulerTest, ALazyPostDoesNotWaitForAPosterThatBlocks) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  auto poster = Queue::serial("com.orvane.test.lazy.poster");
+  auto target = Queue::serial("com.orvane.test.lazy.target");
+  std::promise<std::vector<std::string>> result;
+  auto seen = result.get_future();
+  poster.async([&] {
+    std::vector<std::string> steps;
+    Semaphore signalled;
+    target.asyncLazily([&] { signalled.signal(); });
+    steps.push_back(signalled.wait(seconds(10)) ? "waited" : "timed out");
+    target.asyncLazily([&] { steps.push_back("lazy"); });
+    target.sync([&] { steps.push_back("sync"); });
+    result.set_value(steps);
+  });
+  ASSERT_EQ(seen.wait_for(seconds(30)), std::future_status::ready);
+  EXPECT_EQ(seen.get(), (std::vector<std::string>{"waited", "lazy", "sync"}));
+}
+
+TEST(RealSchedulerTest, APostThatIsNotLazyDoesNotWaitBehindALazyOne) {
+  ScopedScheduler installed(SchedulerKind::Real);
+  auto poster = Queue::serial("com.orvane.test.lazy.poster");
+  auto target = Queue::serial("com.orvane.test.lazy.target");
+  std::promise<void> bothRan;
+  std::promise<std::future_status> outcome;
+  auto status = outcome.get_future();
+  std::vector<int> order;  // written by the target's tasks only
+  poster.async([&] {
+    target.asyncLazily([&] { order.push_back(1); });
+    target.async([&] {
+      order.push_back(2);
+      bothRan.set_value();
+    });
+    // Still inside the poster's task.
+    outcome.set_value(bothRan.get_future().wait_for(seconds(10)));
+  });
+  ASSERT_EQ(status.wait_for(seconds(30)), std::future_status::ready);
+  EXPECT_EQ(status.get(), std::future_status::ready);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

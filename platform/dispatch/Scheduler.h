@@ -59,6 +59,10 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
 
   // Backend operations.
   virtual void post(const std::shared_ptr<detail::QueueState>& queue, Task task, bool barrier) = 0;
+  // post() for work that nobody waits on; see Queue::asyncLazily. By default, post().
+  virtual void postLazily(const std::shared_ptr<detail::QueueState>& queue, Task task) {
+    post(queue, std::move(task), false);
+  }
   // Runs `task` on the calling thread once `queue` is free (not held by this thread).
   virtual void sync(const std::shared_ptr<detail::QueueState>& queue, Task& task, bool barrier) = 0;
   virtual void arm(const std::shared_ptr<detail::TimerState>& timer) = 0;

@@ -227,6 +227,7 @@ void KVLogUtils::returnBuffers(std::vector<std::string>& buffers) {
 }
 
 void KVLogUtils::enqueue(Pending work) {
+  const bool isStep = static_cast<bool>(work.step);
   bool post = false;
   Pending dropped;  // destroyed outside the lock
   {
@@ -247,9 +248,16 @@ void KVLogUtils::enqueue(Pending work) {
     drainPosted_ = true;
   }
   if (post) {
-    logQueue_.async([weak = weak_from_this()] {
+    auto drainTask = [weak = weak_from_this()] {
       if (auto strong = weak.lock()) strong->drain();
-    });
+    };
+    // Nobody waits for a line: a burst of them from a task is drained once the task's batch is
+    // over, without waking a worker for each. A step may have a waiter.
+    if (isStep) {
+      logQueue_.async(std::move(drainTask));
+    } else {
+      logQueue_.asyncLazily(std::move(drainTask));
+    }
   }
 }
 
