@@ -308,7 +308,7 @@ void URLSessionDataTask::deliver(Outcome outcome) {
   if (completion) {
     std::optional<std::string> data;
     if (!outcome.error) data = std::move(outcome.data);
-    completion(std::move(data), outcome.response, outcome.error);
+    completion(std::move(data), std::move(outcome.response), outcome.error);
   }
   if (auto session = session_.lock()) session->taskDidComplete(*this, outcome.error);
 }
