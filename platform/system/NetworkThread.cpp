@@ -190,6 +190,11 @@ uint64_t NetworkThread::start(URLRequest request, Completion completion, Abandon
   std::lock_guard lock(lifecycle_);
   if (!thread_.joinable()) {
     multi_ = curl_multi_init();
+    // curl's own bound follows the handles added at the moment, so it drops below the count of
+    // connections a burst opened as the burst's transfers finish: a fixed bound keeps them for the
+    // next burst.
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS,
+                      static_cast<long>(kMaximumIdleConnections));
     thread_ = std::thread([this] { run(); });
   }
   bool wake = false;

@@ -51,6 +51,8 @@ class NetworkThread : public SharedInstance<NetworkThread> {
 
   static constexpr std::size_t kMaximumBodyBytes = 64 * 1024 * 1024;
   static constexpr int kMaximumRedirects = 16;
+  // Kept-alive connections the thread keeps open when no transfer uses them.
+  static constexpr int kMaximumIdleConnections = 64;
   static constexpr const char* kThreadName = "com.orvane.network";
 
   // Stops the shared instance's thread, if it exists; never creates one.
@@ -110,7 +112,7 @@ class NetworkThread : public SharedInstance<NetworkThread> {
   // Easy handles of finished transfers, set up again by the next ones for what varies (the
   // network thread's; cleaned up when it stops). A handle keeps its buffers and resolver state.
   std::vector<void*> spareHandles_;
-  static constexpr size_t kMaximumSpareHandles = 16;
+  static constexpr size_t kMaximumSpareHandles = 64;
   std::atomic<uint64_t> nextTransfer_{1};
   std::atomic<int64_t> connectionsOpened_{0};
 };
