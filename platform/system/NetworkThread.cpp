@@ -455,11 +455,12 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
     result.error = makeURLError(code, transfer.url);
   }
 
+  // The result goes first; taking the handle back can wait until it is on its way.
   Completion completion = std::move(transfer.completion);
+  if (completion) completion(std::move(result));
   const uint64_t id = transfer.id;
   recycle(transfer);
   active_.erase(id);  // destroys `transfer`
-  if (completion) completion(std::move(result));
 }
 
 void NetworkThread::remove(Transfer& transfer) {
