@@ -444,7 +444,9 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
     } else if (status <= 0 || !url) {
       result.error = makeURLError(NSURLErrorBadServerResponse, transfer.url);
     } else {
-      result.response = HTTPURLResponse(*url, status, versionText, transfer.responseHeaders);
+      // The transfer ends here: its URL and fields move into the answer.
+      result.response = HTTPURLResponse(std::move(*url), status, versionText,
+                                        std::move(transfer.responseHeaders));
       result.data = std::move(transfer.received);
     }
   } else {
