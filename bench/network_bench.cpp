@@ -6,6 +6,7 @@
 // microseconds per request and their ratio.
 // BM_Concurrent/50: 50 requests at once, waited for together; the floor is a warm curl multi
 // handle driving 50 reused easy handles. Reports microseconds per batch and the ratio.
+// The floor's handles send the same request as ours: the session's header fields and user agent.
 // BM_URLSessionGet: the session layer alone, for where the utilities' time goes.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -17,6 +18,7 @@
 
 #include "KeepAliveServer.h"
 #include "PairedSamples.h"
+#include "platform/base/ProcessInfo.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/NetworkThread.h"
 #include "platform/system/SystemLog.h"
@@ -65,7 +67,22 @@ size_t collect(char* data, size_t size, size_t count, void* into) {
   return size * count;
 }
 
-// A handle set up as the URL session sets up its own.
+// The fields the utilities' requests carry (the session's serializer's, as "Name: value" lines),
+// so that the floor sends the same request.
+curl_slist* requestFields() {
+  static curl_slist* fields = [] {
+    curl_slist* made = nullptr;
+    const auto& headers =
+        KVNetworkUtils::sessionManager()->requestSerializer()->HTTPRequestHeaders();
+    for (const auto& [name, value] : headers.fields()) {
+      made = curl_slist_append(made, (name + ": " + value).c_str());
+    }
+    return made;
+  }();
+  return fields;
+}
+
+// A handle set up as the URL session sets up its own, sending the same request.
 CURL* plainHandle(const std::string& url, std::string* body) {
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -74,6 +91,8 @@ CURL* plainHandle(const std::string& url, std::string* body) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 20000L);
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, orvane::platform::ProcessInfo::processName().c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestFields());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
   return curl;

@@ -190,24 +190,33 @@ uint64_t NetworkThread::start(URLRequest request, Completion completion, Abandon
   std::lock_guard lock(lifecycle_);
   if (!thread_.joinable()) {
     multi_ = curl_multi_init();
+    // curl's own bound follows the handles added at the moment, so it drops below the count of
+    // connections a burst opened as the burst's transfers finish: a fixed bound keeps them for the
+    // next burst.
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS,
+                      static_cast<long>(kMaximumIdleConnections));
     thread_ = std::thread([this] { run(); });
   }
+  bool wake = false;
   {
     std::lock_guard commands(commandsMutex_);
     commands_.starts.push_back(std::move(transfer));
+    wake = !std::exchange(wakePending_, true);
   }
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (wake) curl_multi_wakeup(static_cast<CURLM*>(multi_));
   return id;
 }
 
 void NetworkThread::cancel(uint64_t transfer) {
   std::lock_guard lock(lifecycle_);
   if (!thread_.joinable()) return;
+  bool wake = false;
   {
     std::lock_guard commands(commandsMutex_);
     commands_.cancels.push_back(transfer);
+    wake = !std::exchange(wakePending_, true);
   }
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (wake) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void NetworkThread::stop() {
@@ -226,6 +235,7 @@ void NetworkThread::stop() {
     {
       std::lock_guard commands(commandsMutex_);
       std::swap(left, commands_);
+      wakePending_ = false;
     }
     for (auto& [id, transfer] : active_) {
       remove(*transfer);
@@ -253,6 +263,7 @@ void NetworkThread::run() {
       if (commands_.stopping) return;
       std::swap(work.starts, commands_.starts);
       std::swap(work.cancels, commands_.cancels);
+      wakePending_ = false;
     }
     for (auto& transfer : work.starts) add(std::move(transfer));
     for (const uint64_t id : work.cancels) {
@@ -280,8 +291,9 @@ void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
   Transfer& t = *transfer;
   if (spareHandles_.empty()) {
     t.easy = curl_easy_init();
+    setUp(t.easy);
   } else {
-    t.easy = static_cast<CURL*>(spareHandles_.back());  // configure() resets it
+    t.easy = static_cast<CURL*>(spareHandles_.back());  // configure() sets what varies
     spareHandles_.pop_back();
   }
   configure(t);
@@ -293,9 +305,24 @@ void NetworkThread::add(std::unique_ptr<Transfer> transfer) {
   active_[id] = std::move(transfer);
 }
 
+void NetworkThread::setUp(void* handle) {
+  CURL* easy = static_cast<CURL*>(handle);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Redirects are followed here, hop by hop (see finish), so that each hop's method follows the
+  // platform's rules rather than curl's.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, ProcessInfo::processName().c_str());
+  // An answer that says it is too large fails before its body is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyBytes));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+}
+
 void NetworkThread::configure(Transfer& t) {
   CURL* easy = t.easy;
-  curl_easy_reset(easy);
   if (t.headerList) {
     curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
@@ -305,30 +332,24 @@ void NetworkThread::configure(Transfer& t) {
 
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  // Redirects are followed here, hop by hop (see finish), so that each hop's method follows the
-  // platform's rules rather than curl's.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, backstop);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, backstop);
-  curl_easy_setopt(easy, CURLOPT_PROXY, "");
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, ProcessInfo::processName().c_str());
-  // An answer that says it is too large fails before its body is read.
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyBytes));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+
+  // The method's options of an earlier transfer or hop on this handle go first: no body (setting
+  // the fields makes a POST, so the GET comes after), no custom method, no header list.
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
   const std::string& method = request.HTTPMethod();
   const bool sendsBody = method != "GET" && method != "HEAD";
-  if (method == "GET") {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  } else if (method == "HEAD") {
+  if (method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-  } else {
+  } else if (sendsBody) {
     if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (request.HTTPBody() || method == "POST" || method == "PUT" || method == "PATCH") {
       t.body = request.HTTPBody().value_or(std::string());
@@ -400,8 +421,15 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
     curl_easy_getinfo(transfer.easy, CURLINFO_HTTP_VERSION, &version);
     char* effective = nullptr;
     curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
-    std::optional<URL> url = effective ? URL::withString(effective) : std::nullopt;
-    if (!url) url = transfer.request.URL();
+    // Redirects are followed here, so the effective URL is the one this hop set; parsed again
+    // only should curl have written it otherwise.
+    std::optional<URL> url;
+    if (!effective || transfer.url == effective) {
+      url = transfer.request.URL();
+    } else {
+      url = URL::withString(effective);
+      if (!url) url = transfer.request.URL();
+    }
     const char* versionText = version == CURL_HTTP_VERSION_1_0   ? "HTTP/1.0"
                               : version == CURL_HTTP_VERSION_2_0 ? "HTTP/2"
                               : version == CURL_HTTP_VERSION_3   ? "HTTP/3"
@@ -416,7 +444,9 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
     } else if (status <= 0 || !url) {
       result.error = makeURLError(NSURLErrorBadServerResponse, transfer.url);
     } else {
-      result.response = HTTPURLResponse(*url, status, versionText, transfer.responseHeaders);
+      // The transfer ends here: its URL and fields move into the answer.
+      result.response = HTTPURLResponse(std::move(*url), status, versionText,
+                                        std::move(transfer.responseHeaders));
       result.data = std::move(transfer.received);
     }
   } else {
@@ -427,11 +457,12 @@ void NetworkThread::finish(Transfer& transfer, int curlCode) {
     result.error = makeURLError(code, transfer.url);
   }
 
+  // The result goes first; taking the handle back can wait until it is on its way.
   Completion completion = std::move(transfer.completion);
+  if (completion) completion(std::move(result));
   const uint64_t id = transfer.id;
   recycle(transfer);
   active_.erase(id);  // destroys `transfer`
-  if (completion) completion(std::move(result));
 }
 
 void NetworkThread::remove(Transfer& transfer) {
@@ -441,8 +472,8 @@ void NetworkThread::remove(Transfer& transfer) {
 void NetworkThread::recycle(Transfer& transfer) {
   remove(transfer);
   if (!transfer.easy || spareHandles_.size() >= kMaximumSpareHandles) return;
-  // The handle's pointers into the transfer go with the reset of its next set-up; until then it
-  // is never performed.
+  // The handle's pointers into the transfer are replaced by its next set-up; until then it is
+  // never performed.
   spareHandles_.push_back(std::exchange(transfer.easy, nullptr));
 }
 

@@ -51,6 +51,8 @@ class NetworkThread : public SharedInstance<NetworkThread> {
 
   static constexpr std::size_t kMaximumBodyBytes = 64 * 1024 * 1024;
   static constexpr int kMaximumRedirects = 16;
+  // Kept-alive connections the thread keeps open when no transfer uses them.
+  static constexpr int kMaximumIdleConnections = 64;
   static constexpr const char* kThreadName = "com.orvane.network";
 
   // Stops the shared instance's thread, if it exists; never creates one.
@@ -86,7 +88,9 @@ class NetworkThread : public SharedInstance<NetworkThread> {
 
   void run();
   void add(std::unique_ptr<Transfer> transfer);
-  // Sets every option of the transfer's handle for its current hop.
+  // Sets the options every transfer shares, once for each new handle.
+  static void setUp(void* handle);
+  // Sets the options of the transfer's handle that vary with the request, for its current hop.
   void configure(Transfer& transfer);
   // Moves a transfer that got a redirect on to its next hop: 0 once under way, an error code when
   // the redirect cannot be followed, none when the answer has no usable Location and stands.
@@ -99,13 +103,16 @@ class NetworkThread : public SharedInstance<NetworkThread> {
   mutable std::mutex lifecycle_;  // start and stop; held while the thread is joined
   std::mutex commandsMutex_;
   Commands commands_;
+  // A wake-up is on its way and the thread has not taken the commands yet: later commands ride on
+  // it (guarded by commandsMutex_).
+  bool wakePending_ = false;
   void* multi_ = nullptr;  // CURLM*, made with the thread and cleaned up after it ends
   std::thread thread_;
   std::map<uint64_t, std::unique_ptr<Transfer>> active_;  // the network thread's
-  // Easy handles of finished transfers, reset and set up again by the next ones (the network
-  // thread's; cleaned up when it stops). A handle keeps its buffers and resolver state.
+  // Easy handles of finished transfers, set up again by the next ones for what varies (the
+  // network thread's; cleaned up when it stops). A handle keeps its buffers and resolver state.
   std::vector<void*> spareHandles_;
-  static constexpr size_t kMaximumSpareHandles = 16;
+  static constexpr size_t kMaximumSpareHandles = 64;
   std::atomic<uint64_t> nextTransfer_{1};
   std::atomic<int64_t> connectionsOpened_{0};
 };

@@ -77,7 +77,7 @@ class KeepAliveServer {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(listener_, 8) != 0) {
+        ::listen(listener_, 64) != 0) {
       ADD_FAILURE() << "keep-alive server: " << errnoText(errno);
     }
     socklen_t size = sizeof(address);
@@ -165,6 +165,32 @@ TEST_F(NetworkThreadSessionTest, SequentialRequestsReuseOneConnection) {
   EXPECT_EQ(server.answered(), 4);
   EXPECT_EQ(server.accepted(), 1);
   EXPECT_EQ(NetworkThread::shared()->connectionsOpened() - openedBefore, 1);
+}
+
+// Requests made together open at most a connection each; the next ones made together find them
+// all still open, however many finished before the last, so no round opens more than that.
+TEST_F(NetworkThreadSessionTest, ConcurrentRequestsKeepTheirConnectionsForTheNextOnes) {
+  constexpr int kTogether = 50;
+  KeepAliveServer server;
+  const int64_t openedBefore = NetworkThread::shared()->connectionsOpened();
+  auto together = [&] {
+    int calls = 0;
+    for (int i = 0; i < kTogether; ++i) {
+      URLSession::sharedSession()
+          .dataTaskWithURL(*URL::withString(server.baseURL() + "/r" + std::to_string(i)),
+                           [&](auto data, auto, auto) {
+                             ++calls;
+                             EXPECT_EQ(data, "ok");
+                           })
+          ->resume();
+    }
+    return env.runUntil([&] { return calls == kTogether; });
+  };
+  for (int round = 0; round < 8; ++round) ASSERT_TRUE(together());
+  EXPECT_EQ(server.answered(), 8 * kTogether);
+  EXPECT_GE(server.accepted(), 1);
+  EXPECT_LE(server.accepted(), kTogether);
+  EXPECT_EQ(NetworkThread::shared()->connectionsOpened() - openedBefore, server.accepted());
 }
 
 TEST_F(NetworkThreadSessionTest, StoppingDropsTransfersWithoutPostingAndTheThreadStartsAgain) {

@@ -1,6 +1,7 @@
 #include "platform/system/URLCache.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane::platform {
 namespace {
@@ -52,8 +53,7 @@ int64_t URLCache::currentMemoryUsage() const {
   return usage_;
 }
 
-void URLCache::storeCachedResponse(const CachedURLResponse& cachedResponse,
-                                   const URLRequest& request) {
+void URLCache::storeCachedResponse(CachedURLResponse cachedResponse, const URLRequest& request) {
   const auto key = keyFor(request);
   if (!key || cachedResponse.storagePolicy == CachedURLResponse::NotAllowed) return;
   const int64_t cost = costOf(cachedResponse);
@@ -65,7 +65,7 @@ void URLCache::storeCachedResponse(const CachedURLResponse& cachedResponse,
   }
   // Large answers would push out everything else for one entry.
   if (cost > memoryCapacity_ / 20) return;
-  entries_.push_front(Entry{*key, cachedResponse, cost});
+  entries_.push_front(Entry{*key, std::move(cachedResponse), cost});
   index_[*key] = entries_.begin();
   usage_ += cost;
   evictLocked();

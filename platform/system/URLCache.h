@@ -53,7 +53,7 @@ class URLCache : public std::enable_shared_from_this<URLCache>, public SharedIns
 
   // storeCachedResponse:forRequest: — a request without a URL, or a NotAllowed answer, is not
   // stored.
-  void storeCachedResponse(const CachedURLResponse& cachedResponse, const URLRequest& request);
+  void storeCachedResponse(CachedURLResponse cachedResponse, const URLRequest& request);
   std::optional<CachedURLResponse> cachedResponseForRequest(const URLRequest& request);
   void removeCachedResponseForRequest(const URLRequest& request);
   void removeAllCachedResponses();

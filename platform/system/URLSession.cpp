@@ -246,16 +246,15 @@ void URLSessionDataTask::finishLocally(int64_t code) {
 }
 
 void URLSessionDataTask::finishFromNetwork(Outcome outcome) {
+  // The time-out stays armed until the delivery, on its own queue: once the outcome is decided it
+  // finds nothing to do, and the network thread goes back to its transfers sooner.
   dispatch::ExternalWork token;
-  dispatch::DelayedTask timer;
   {
     std::lock_guard lock(mutex_);
     if (finished_) return;
     finished_ = true;
     token = std::move(token_);
-    timer = std::move(timeout_);
   }
-  timer.cancel();
   post(std::move(outcome), std::move(token));
 }
 
@@ -286,6 +285,7 @@ void URLSessionDataTask::post(Outcome outcome, dispatch::ExternalWork token) {
 void URLSessionDataTask::deliver(Outcome outcome) {
   Completion completion;
   URLRequest request;
+  dispatch::DelayedTask timer;
   {
     std::lock_guard lock(mutex_);
     state_ = State::Completed;
@@ -298,6 +298,7 @@ void URLSessionDataTask::deliver(Outcome outcome) {
     }
     completion = std::move(completion_);
     request = current_;
+    timer = std::move(timeout_);
   }
   if (outcome.response && !outcome.fromCache && isCacheable(request, *outcome.response)) {
     if (auto store = cache()) {
@@ -308,8 +309,9 @@ void URLSessionDataTask::deliver(Outcome outcome) {
   if (completion) {
     std::optional<std::string> data;
     if (!outcome.error) data = std::move(outcome.data);
-    completion(std::move(data), outcome.response, outcome.error);
+    completion(std::move(data), std::move(outcome.response), outcome.error);
   }
+  timer.cancel();
   if (auto session = session_.lock()) session->taskDidComplete(*this, outcome.error);
 }
 

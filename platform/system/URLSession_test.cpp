@@ -120,6 +120,43 @@ TEST_F(URLSessionTest, BodiesReachTheServerAsSentForEveryMethodThatCarriesOne) {
   }
 }
 
+// One request after another, so that each takes the handle the one before it left: none carries
+// over the method, body or fields of an earlier one.
+TEST_F(URLSessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndFields) {
+  struct Step {
+    std::string method;
+    std::string body;
+    bool withField;
+    std::string answer;
+  };
+  const std::vector<Step> steps = {
+      {"POST", "a=1", true, "ok"}, {"GET", "", false, "ok"},    {"HEAD", "", true, ""},
+      {"GET", "", false, "ok"},    {"DELETE", "", false, "ok"}, {"PUT", "b=2", false, "ok"},
+      {"GET", "", false, "ok"},
+  };
+  for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+    server.on(method, "/echo", test::Response::text("ok"));
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(std::to_string(i) + " " + step.method);
+    server.clearRequests();
+    URLRequest send = request("/echo");
+    send.setHTTPMethod(step.method);
+    if (!step.body.empty()) send.setHTTPBody(step.body);
+    if (step.withField) send.setValue("1", "X-Step");
+
+    const auto completed = load(URLSession::sharedSession(), send);
+    EXPECT_EQ(completed->code(), 0);
+    EXPECT_EQ(completed->data, step.answer);
+    const auto sent = server.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, step.method);
+    EXPECT_EQ(sent[0].body, step.body);
+    EXPECT_EQ(sent[0].header("X-Step").has_value(), step.withField);
+  }
+}
+
 TEST_F(URLSessionTest, HeadAndErrorStatusesAreAnswersNotErrors) {
   server.on("GET", "/missing", test::Response::text("no such thing", 404));
   const auto missing = load(URLSession::sharedSession(), request("/missing"));

@@ -1,5 +1,7 @@
 #include "sdk/foundation/net/QWHTTPSessionManager.h"
 
+#include <utility>
+
 #include "platform/base/Description.h"
 #include "platform/base/format.h"
 #include "platform/dispatch/Dispatch.h"
@@ -37,10 +39,15 @@ std::string QWHTTPSessionManager::URLStringWithPath(const std::string& path) con
 std::shared_ptr<QWHTTPSessionManager::DataTask> QWHTTPSessionManager::dataTaskWithHTTPMethod(
     const std::string& method, const std::string& URLString, const Json& parameters,
     const Json& headers, Success success, Failure failure) {
-  auto serializer = requestSerializer()->copy();
+  // The installed serializer is never changed in place; a request with headers of its own builds
+  // from a copy.
+  std::shared_ptr<QWHTTPRequestSerializer> serializer = requestSerializer();
+  bool copied = false;
   if (headers.is_object()) {
     for (const auto& [name, value] : headers.items()) {
-      if (value.is_string()) serializer->setValue(value.get<std::string>(), name);
+      if (!value.is_string()) continue;
+      if (!std::exchange(copied, true)) serializer = serializer->copy();
+      serializer->setValue(value.get<std::string>(), name);
     }
   }
   std::optional<Error> error;
