@@ -18,8 +18,8 @@ QWHTTPSessionManager::QWHTTPSessionManager(std::optional<platform::URL> baseURL)
 
 QWHTTPSessionManager::QWHTTPSessionManager(
     std::optional<platform::URL> baseURL,
-    std::optional<platform::URLSessionConfiguration> configuration)
-    : QWURLSessionManager(std::move(configuration)), baseURL_(std::move(baseURL)) {
+    const std::optional<platform::URLSessionConfiguration>& configuration)
+    : QWURLSessionManager(configuration), baseURL_(std::move(baseURL)) {
   setRequestSerializer(QWJSONRequestSerializer::serializer());
   setResponseSerializer(QWJSONResponseSerializer::serializer());
 }

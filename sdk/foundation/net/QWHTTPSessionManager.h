@@ -20,7 +20,7 @@ class QWHTTPSessionManager : public QWURLSessionManager {
   QWHTTPSessionManager();
   explicit QWHTTPSessionManager(std::optional<platform::URL> baseURL);
   QWHTTPSessionManager(std::optional<platform::URL> baseURL,
-                       std::optional<platform::URLSessionConfiguration> configuration);
+                       const std::optional<platform::URLSessionConfiguration>& configuration);
 
   // No base URL.
   static std::shared_ptr<QWHTTPSessionManager> manager();
