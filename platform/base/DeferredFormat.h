@@ -134,7 +134,7 @@ class DeferredFormat {
     char* at = room(sizeof(uint64_t) + text.size());
     const uint64_t size = text.size();
     std::memcpy(at, &size, sizeof size);
-    std::memcpy(at + sizeof size, text.data(), text.size());
+    if (!text.empty()) std::memcpy(at + sizeof size, text.data(), text.size());  // none: no data
   }
   void putJsonArgument(const Json& value);
   void putJson(const Json& value);
