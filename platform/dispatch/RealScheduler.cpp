@@ -266,6 +266,7 @@ void RealScheduler::postLazily(const std::shared_ptr<detail::QueueState>& queue,
 
 RealScheduler::Wake RealScheduler::releaseLazyLocked(bool selfAvailable) {
   Wake wake;
+  if (lazyReady_.empty()) return wake;
   while (!lazyReady_.empty()) {
     Lane* lane = lazyReady_.pop();
     lane->lazy = false;
@@ -464,7 +465,7 @@ void RealScheduler::sync(const std::shared_ptr<detail::QueueState>& queue, Task&
       ++lane.handoffsPending;
       if (exclusive) ++lane.exclusivePending;
       Wake wake = pumpLocked(lane, false);
-      if (!lazyReady_.empty()) wake.add(releaseLazyLocked(false));
+      wake.add(releaseLazyLocked(false));
       signal(wake);
       handoffCv_.wait(lock, [&] { return handoff->granted || stopping_; });
       if (!handoff->granted) return;
@@ -613,7 +614,7 @@ void RealScheduler::runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch&
   Fifo<Entry> dropped;
   Wake finished = finishBatchLocked(batch, dropped);
   // What the batch posted lazily goes on now; a worker takes it itself when it can.
-  if (!lazyReady_.empty()) finished.add(releaseLazyLocked(worker));
+  finished.add(releaseLazyLocked(worker));
   signal(finished);
   if (!dropped.empty()) {
     lock.unlock();

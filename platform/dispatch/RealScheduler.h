@@ -113,8 +113,8 @@ class RealScheduler : public Scheduler {
   // Signals `wake`, runs the batch and finishes it; called and returns with the lock held.
   void runAndFinishBatch(std::unique_lock<std::mutex>& lock, Batch& batch, const Wake& wake,
                          bool worker);
-  // Moves the lanes posted lazily to ready_, with the workers they need woken; `selfAvailable`:
-  // the calling worker looks at ready_ next.
+  // Moves the lanes posted lazily (if any) to ready_, with the workers they need woken;
+  // `selfAvailable`: the calling worker looks at ready_ next.
   Wake releaseLazyLocked(bool selfAvailable);
   // Before the calling thread blocks: what it posted lazily must not wait for it.
   void releaseLazyBeforeBlocking();

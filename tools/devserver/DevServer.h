@@ -110,6 +110,8 @@ class DevServer {
   Reply adStrategy(const Request& request, Json& seen);
   Reply gameStrategy(const Request& request, Json& seen);
   Reply pushToken(const Request& request, Json& seen);
+  // A strategy request: the signed form read, then the seed's `answer`.
+  Reply strategy(const Request& request, Json& seen, const Json DevServerSeed::*answer);
   Reply login(const Request& request, Json& seen);
   Reply eventInit(const Request& request, Json& seen);
   Reply eventAdd(const Request& request, Json& seen);

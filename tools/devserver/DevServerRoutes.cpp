@@ -128,7 +128,8 @@ std::string DevServer::tokenKindLocked(const std::string& token) const {
 
 // MARK: - API server
 
-DevServer::Reply DevServer::adStrategy(const Request& request, Json& seen) {
+DevServer::Reply DevServer::strategy(const Request& request, Json& seen,
+                                     const Json DevServerSeed::*answer) {
   Json fields;
   Reply refusal;
   const bool ok = readSignedForm(request, {"app_id", "uuid"}, fields, refusal);
@@ -136,18 +137,15 @@ DevServer::Reply DevServer::adStrategy(const Request& request, Json& seen) {
   if (!ok) return refusal;
   std::lock_guard lock(mutex_);
   seen["tokenKind"] = tokenKindLocked(request.header("access_token"));
-  return envelope(200, "success", seed_.adStrategy);
+  return envelope(200, "success", seed_.*answer);
+}
+
+DevServer::Reply DevServer::adStrategy(const Request& request, Json& seen) {
+  return strategy(request, seen, &DevServerSeed::adStrategy);
 }
 
 DevServer::Reply DevServer::gameStrategy(const Request& request, Json& seen) {
-  Json fields;
-  Reply refusal;
-  const bool ok = readSignedForm(request, {"app_id", "uuid"}, fields, refusal);
-  seen["form"] = fields;
-  if (!ok) return refusal;
-  std::lock_guard lock(mutex_);
-  seen["tokenKind"] = tokenKindLocked(request.header("access_token"));
-  return envelope(200, "success", seed_.gameStrategy);
+  return strategy(request, seen, &DevServerSeed::gameStrategy);
 }
 
 DevServer::Reply DevServer::pushToken(const Request& request, Json& seen) {

@@ -223,46 +223,55 @@ bool KVEventCacheFile::replace(const std::vector<Json>& elements, std::string& e
 }
 
 bool KVEventCacheFile::append(const Json& element, size_t expectedCount, std::string& error) {
-  return appendLine(line(element), expectedCount, error);
+  return appendWritten([&](std::string& out) { out += line(element); }, expectedCount, error);
 }
 
-bool KVEventCacheFile::appendLine(const std::string& elementLine, size_t expectedCount,
-                                  std::string& error) {
+KVEventCacheFile::AppendKind KVEventCacheFile::beginAppend(size_t expectedCount,
+                                                           std::string& error) {
   error.clear();
   if (path_.empty()) {
     error = "no path";
-    return false;
+    return AppendKind::None;
   }
   if (!known_ || count_ != expectedCount || count_ == 0) {
     if (known_ && count_ == 0 && expectedCount == 0) {
-      return writeAll(std::string(kOpen) + elementLine + kClose, 1, error);
+      tail_ = kOpen;
+      return AppendKind::First;
     }
-    return false;  // the caller replaces the whole file
+    return AppendKind::None;  // the caller replaces the whole file
   }
-  const int fd = appendTarget(error);
-  if (fd < 0) return false;
+  if (appendTarget(error) < 0) return AppendKind::None;
   // Over the closing "\n]": the new element, then the array closed again.
-  std::string& tail = tail_;
-  tail.clear();
-  tail += ",\n";
-  tail += elementLine;
-  tail += kClose;
-  const off_t offset = static_cast<off_t>(size_ - 2);
-  size_t done = 0;
-  while (done < tail.size()) {
-    const ssize_t n = ::pwrite(fd, tail.data() + done, tail.size() - done, offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errnoText(errno) : "short write";
-      forget();
-      return false;
+  tail_ = ",\n";
+  return AppendKind::After;
+}
+
+bool KVEventCacheFile::endAppend(AppendKind kind, std::string& error) {
+  tail_ += kClose;
+  bool written = true;
+  if (kind == AppendKind::First) {
+    written = writeAll(tail_, 1, error);
+  } else {
+    const off_t offset = static_cast<off_t>(size_ - 2);
+    size_t done = 0;
+    while (written && done < tail_.size()) {
+      const ssize_t n = ::pwrite(fd_, tail_.data() + done, tail_.size() - done, offset + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errnoText(errno) : "short write";
+        forget();
+        written = false;
+      } else {
+        done += static_cast<size_t>(n);
+      }
     }
-    done += static_cast<size_t>(n);
+    if (written) {
+      size_ = size_ - 2 + tail_.size();
+      ++count_;
+    }
   }
-  size_ = size_ - 2 + tail.size();
-  ++count_;
-  if (tail.capacity() > kMaxKeptTailBytes) std::string().swap(tail);  // an odd huge element
-  return true;
+  if (tail_.capacity() > kMaxKeptTailBytes) std::string().swap(tail_);  // an odd huge element
+  return written;
 }
 
 bool KVEventCacheFile::remove(std::string& error) {

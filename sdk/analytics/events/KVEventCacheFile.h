@@ -63,8 +63,15 @@ class KVEventCacheFile {
   // Adds one element at the end; falls back to a full replacement when the file is not known to
   // hold exactly `expectedCount` elements in this layout. Empty `error` on success.
   bool append(const Json& element, size_t expectedCount, std::string& error);
-  // The same for an element already written as line() writes it.
-  bool appendLine(const std::string& elementLine, size_t expectedCount, std::string& error);
+  // The same for the element that `writeLine(out)` appends to `out` as line() writes it: written
+  // straight into the bytes that go to the file.
+  template <class WriteLine>
+  bool appendWritten(WriteLine&& writeLine, size_t expectedCount, std::string& error) {
+    const AppendKind kind = beginAppend(expectedCount, error);
+    if (kind == AppendKind::None) return false;
+    writeLine(tail_);
+    return endAppend(kind, error);
+  }
   // Replaces the whole file; an empty list removes it.
   bool replace(const std::vector<Json>& elements, std::string& error);
   bool remove(std::string& error);
@@ -73,6 +80,13 @@ class KVEventCacheFile {
   static std::string line(const Json& element);
 
  private:
+  // How an append goes on: not at all (the caller replaces the file), as the file's first element
+  // (the whole file written), or after the elements there.
+  enum class AppendKind { None, First, After };
+  // Checks that an append may go on and puts what precedes the element in tail_.
+  AppendKind beginAppend(size_t expectedCount, std::string& error);
+  // Closes the array after the element and writes tail_.
+  bool endAppend(AppendKind kind, std::string& error);
   bool writeAll(const std::string& text, size_t count, std::string& error);
   void forget();
   // The file to append to, opened if need be; -1 (with `error`) when it cannot be trusted.
@@ -86,7 +100,7 @@ class KVEventCacheFile {
   size_t count_ = 0;
   uint64_t size_ = 0;
   int fd_ = -1;       // the file at path_ as last written, kept open for appends
-  std::string tail_;  // what an append writes, reused
+  std::string tail_;  // what an append writes, the element included; reused
 };
 
 }  // namespace orvane

@@ -191,12 +191,6 @@ Json KVEventPayload::toDictionary() const {
   return event;
 }
 
-std::string KVEventPayload::wireLine() const {
-  std::string line;
-  appendWireLine(line);
-  return line;
-}
-
 void KVEventPayload::appendWireLine(std::string& line) const {
   // One serializer appends every key and value to `line`; the separators go in between.
   nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(line), ' ',

@@ -33,10 +33,9 @@ struct KVEventPayload {
   // "eventName", "eventUuid", "eventTime", the typed fields, then the attributes under their wire
   // keys; typed fields and earlier attributes win over later ones for one wire key.
   Json toDictionary() const;
-  // toDictionary() as the events cache file writes it (compact, invalid UTF-8 replaced), written
-  // straight from the payload: byte for byte KVEventCacheFile::line(toDictionary()).
-  std::string wireLine() const;
-  // The same, appended to `out` (a buffer the caller reuses).
+  // Appends toDictionary() to `out` as the events cache file writes it (compact, invalid UTF-8
+  // replaced), written straight from the payload: byte for byte
+  // KVEventCacheFile::line(toDictionary()).
   void appendWireLine(std::string& out) const;
 
   // Pairs with a string key, a present value and an unreserved key; `overrideExisting` decides

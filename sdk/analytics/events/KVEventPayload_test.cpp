@@ -45,7 +45,9 @@ TEST(KVEventPayloadTest, TheWireLineIsTheDictionaryAsTheCacheFileWritesIt) {
   };
   for (const Case& c : cases) {
     const KVEventPayload event = payload(c.attributes);
-    EXPECT_EQ(event.wireLine(), KVEventCacheFile::line(event.toDictionary())) << c.what;
+    std::string wire = "kept";  // appended to, not replaced
+    event.appendWireLine(wire);
+    EXPECT_EQ(wire, "kept" + KVEventCacheFile::line(event.toDictionary())) << c.what;
   }
 }
 

@@ -31,8 +31,6 @@ using platform::dispatch::Timer;
 
 constexpr KVLogTag kTag = KVLogTagGeneral;
 constexpr KVLogTag kNetworkTag = KVLogTagNetwork;
-// A cache line buffer grown past this by an odd event is given back.
-constexpr size_t kMaxKeptLineBytes = 64 * 1024;
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
@@ -463,15 +461,12 @@ void KVEventReportManager::persistAppendedLocked() {
   if (eventsCacheFilePath_.empty()) return;
   const size_t total = inflightEvents_.size() + pendingEvents_.size();
   std::string error;
-  if (!cacheDirty_) {
-    lineBuffer_.clear();
-    pendingEvents_.back().appendWireLine(lineBuffer_);
-    const bool appended = cacheFile_->appendLine(lineBuffer_, total - 1, error);
-    if (lineBuffer_.capacity() > kMaxKeptLineBytes) std::string().swap(lineBuffer_);
-    if (appended) {
-      KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", total);
-      return;
-    }
+  const KVEventPayload& queued = pendingEvents_.back();
+  if (!cacheDirty_ &&
+      cacheFile_->appendWritten([&](std::string& out) { queued.appendWireLine(out); }, total - 1,
+                                error)) {
+    KVLogUtils::debug(kTag, "[EventReport] 事件缓存写入成功，数量=%lu", total);
+    return;
   }
   cacheDirty_ = true;
   persistEventsLocked();

@@ -234,7 +234,6 @@ class KVEventReportManager : public std::enable_shared_from_this<KVEventReportMa
   std::string eventsCacheFilePath_;
   std::unique_ptr<KVEventCacheFile> cacheFile_;
   bool cacheDirty_ = false;  // the lists changed in a way the file does not show yet
-  std::string lineBuffer_;   // the cache line of the event being queued, reused
   // The system properties and the facts they were built from: built again only when a fact
   // changes.
   KVEventSystemFacts outsideFacts_;

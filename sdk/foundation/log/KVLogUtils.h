@@ -72,8 +72,9 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   static void logWithLevel(KVLogLevel level, KVLogTag tag,
                            std::string message);  // logWithLevel:tag:message:
 
-  // Whether a line of `level` would be taken now, as the entry points below decide: for callers
-  // whose arguments cost something to build.
+  // Whether a line of `level` would be taken now (the entry points below ask it first): for
+  // callers whose arguments cost something to build. Debug and verbose lines exist only in a
+  // debug build.
   static bool wouldLog(KVLogLevel level) {
     if (level <= KVLogLevelDebug && !isDebugEnvironment()) return false;
     return minimumLevel() <= level;
@@ -82,31 +83,31 @@ class KVLogUtils : public std::enable_shared_from_this<KVLogUtils>,
   // The formatted entry points test the level before the arguments are taken.
   template <class... Args>
   static void verbose(KVLogTag tag, const char* format, const Args&... args) {
-    if (isDebugEnvironment() && minimumLevel() == KVLogLevelVerbose) {
+    if (wouldLog(KVLogLevelVerbose)) {
       logFormatted(KVLogLevelVerbose, tag, format, args...);
     }
   }
   template <class... Args>
   static void debug(KVLogTag tag, const char* format, const Args&... args) {
-    if (isDebugEnvironment() && minimumLevel() <= KVLogLevelDebug) {
+    if (wouldLog(KVLogLevelDebug)) {
       logFormatted(KVLogLevelDebug, tag, format, args...);
     }
   }
   template <class... Args>
   static void info(KVLogTag tag, const char* format, const Args&... args) {
-    if (minimumLevel() <= KVLogLevelInfo) {
+    if (wouldLog(KVLogLevelInfo)) {
       logFormatted(KVLogLevelInfo, tag, format, args...);
     }
   }
   template <class... Args>
   static void warning(KVLogTag tag, const char* format, const Args&... args) {
-    if (minimumLevel() <= KVLogLevelWarning) {
+    if (wouldLog(KVLogLevelWarning)) {
       logFormatted(KVLogLevelWarning, tag, format, args...);
     }
   }
   template <class... Args>
   static void error(KVLogTag tag, const char* format, const Args&... args) {
-    if (minimumLevel() <= KVLogLevelError) {
+    if (wouldLog(KVLogLevelError)) {
       logFormatted(KVLogLevelError, tag, format, args...);
     }
   }
