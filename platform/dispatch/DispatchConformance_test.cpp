@@ -163,9 +163,10 @@ TEST_P(DispatchConformanceTest, RepeatingTimerKeepsItsPhaseWhenTheHandlerTakesTi
         queue.async([&] {
           start = now();
           timer = Timer::repeating(queue, kInterval, [&] {
-            ticks.add(now() - start);
-            if (ticks.size() == 5) timer.cancel();
+            const Duration at = now() - start;
+            if (ticks.size() == 4) timer.cancel();  // the fifth tick is the last
             work(milliseconds(30));  // half an interval: the next deadline is not pushed back
+            ticks.add(at);  // last: the test may return as soon as it sees every tick
           });
         });
       },
@@ -187,8 +188,9 @@ TEST_P(DispatchConformanceTest, RepeatingTimerMergesTicksMissedWhileItsQueueIsBu
         queue.async([&] {
           start = now();
           timer = Timer::repeating(queue, kInterval, [&] {
-            ticks.add(now() - start);
-            if (ticks.size() == 3) timer.cancel();
+            const Duration at = now() - start;
+            if (ticks.size() == 2) timer.cancel();  // the third tick is the last
+            ticks.add(at);  // last: the test may return as soon as it sees every tick
           });
           work(milliseconds(320));  // the ticks at 100, 200 and 300 ms find the queue busy
         });
